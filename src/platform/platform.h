@@ -1,0 +1,87 @@
+// The contract between the game and the machine it runs on. The core calls only these;
+// the headless implementations serve tests and the runner, the SDL ones the real game.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/types.h"
+
+namespace cubi {
+
+class SoundOut {
+ public:
+  virtual ~SoundOut() = default;
+  virtual void play(SoundId s, bool loop) = 0;
+  virtual void stop(SoundId s) = 0;
+  virtual bool playing(SoundId s) = 0;
+  // Called at the start of every frame with the frame number (the headless clock).
+  virtual void advance(int64_t /*frame*/) {}
+};
+
+class Haptics {
+ public:
+  virtual ~Haptics() = default;
+  virtual void effect(int n) = 0;
+  virtual void stop() = 0;
+};
+
+class Device {
+ public:
+  virtual ~Device() = default;
+  virtual DeviceKind kind() const = 0;
+  virtual void keep_awake(bool on) = 0;
+  virtual bool network_connected() const = 0;
+};
+
+// Whole small files in the game's save directory, by base name ("hiscore.dat").
+class Storage {
+ public:
+  virtual ~Storage() = default;
+  virtual bool read(const std::string& name, std::string& out) = 0;
+  // Replaces the file as a whole; false when it could not be written (the old file stays).
+  virtual bool write(const std::string& name, const std::string& data) = 0;
+  virtual bool exists(const std::string& name) = 0;
+  virtual bool remove(const std::string& name) = 0;
+};
+
+class GamesService {
+ public:
+  virtual ~GamesService() = default;
+  virtual bool available() = 0;
+  virtual bool signed_in() = 0;
+  virtual void sign_in() = 0;
+  virtual void sign_out() = 0;
+  virtual void post_score(const std::string& board, double value) = 0;
+  virtual void post_achievement(const std::string& id, double percent) = 0;
+  virtual void show_leaderboards() = 0;
+  virtual void show_achievements() = 0;
+};
+
+class Ads {
+ public:
+  virtual ~Ads() = default;
+  virtual void init(const std::string& unit) = 0;
+  virtual void banner(double x, double y) = 0;
+};
+
+// Particle effects are fire-and-forget; the front end animates them.
+class Effects {
+ public:
+  virtual ~Effects() = default;
+  virtual void create(Fx type, FxSize size, double x, double y, Color c, bool above) = 0;
+  virtual void clear() {}  // the screen changed
+};
+
+struct Platform {
+  SoundOut* sound = nullptr;
+  Haptics* haptics = nullptr;
+  Device* device = nullptr;
+  Storage* storage = nullptr;
+  GamesService* games = nullptr;
+  Ads* ads = nullptr;
+  Effects* effects = nullptr;
+};
+
+}  // namespace cubi

@@ -1,0 +1,151 @@
+// The registry: entity kinds with their base kinds and handlers, sprites, sounds and screens.
+// Built once by the game modules; every World reads it.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "runtime/types.h"
+
+namespace cubi {
+
+class World;
+struct Entity;
+
+using Handler = void (*)(World&, Entity&);
+using CollideHandler = void (*)(World&, Entity& self, Entity& other);
+using LayoutFn = void (*)(World&);
+
+constexpr int kMaxKinds = 512;
+
+struct KindDef {
+  std::string name;
+  int code = 0;  // the game's numeric kind code, 0 when it has none
+  KindId id = kNoKind;
+  KindId parent = kNoKind;
+  bool defined = false;
+  // Defaults given to each new entity of this kind.
+  SpriteId sprite = kNoSprite;
+  bool solid = false;
+  bool visible = true;
+  int depth = 0;
+
+  // Handlers this kind declares itself.
+  std::array<Handler, kEventCount> own{};
+  std::vector<std::pair<KindId, CollideHandler>> own_collide;
+
+  // Resolved by Registry::finalize: own handlers, else the nearest base kind's.
+  std::array<Handler, kEventCount> h{};
+  std::vector<std::pair<KindId, CollideHandler>> collide;
+  std::bitset<kMaxKinds> isa;  // this kind and every base kind
+
+  KindDef& on(Ev ev, Handler fn) {
+    own[size_t(ev)] = fn;
+    return *this;
+  }
+  KindDef& on_alarm(int n, Handler fn) { return on(alarm_event(n), fn); }
+  // Called when an entity of this kind touches one of `other` (derived kinds included).
+  KindDef& on_collide(KindId other, CollideHandler fn) {
+    own_collide.emplace_back(other, fn);
+    return *this;
+  }
+  KindDef& with_sprite(SpriteId s) {
+    sprite = s;
+    return *this;
+  }
+  KindDef& with_solid(bool s = true) {
+    solid = s;
+    return *this;
+  }
+  KindDef& with_depth(int d) {
+    depth = d;
+    return *this;
+  }
+  KindDef& with_visible(bool v) {
+    visible = v;
+    return *this;
+  }
+};
+
+struct SpriteDef {
+  std::string name;
+  int w = 32, h = 32, frames = 1;
+  bool defined = false;
+};
+
+struct SoundDef {
+  std::string name;
+  int length_ms = 0;  // rendered length; a music track loops after it
+  bool music = false;
+};
+
+struct ScreenDef {
+  std::string name;
+  LayoutFn layout = nullptr;
+  Color background = 0x000000;
+  bool play = false;  // a play screen (Back opens the in-game menu)
+};
+
+class Registry {
+ public:
+  Registry();
+
+  // Kinds. kind() finds a kind by name or declares it; define() gives it its code and base.
+  KindId kind(std::string_view name);
+  KindDef& define(std::string_view name, int code = 0, KindId parent = kNoKind);
+  KindDef& def(KindId k) { return kinds_[size_t(k)]; }
+  const KindDef& def(KindId k) const { return kinds_[size_t(k)]; }
+  KindId find_kind(std::string_view name) const;  // kNoKind when unknown
+  size_t kind_count() const { return kinds_.size(); }
+
+  // Sprites: sprite() finds or declares, define_sprite() gives the size and frame count.
+  SpriteId sprite(std::string_view name);
+  SpriteId define_sprite(std::string_view name, int w, int h, int frames = 1);
+  const SpriteDef& sprite_def(SpriteId s) const { return sprites_[size_t(s)]; }
+  SpriteId find_sprite(std::string_view name) const;
+  size_t sprite_count() const { return sprites_.size(); }
+
+  // Sounds come from the fixed catalog; asking for an unknown name is a programming error.
+  SoundId sound(std::string_view name) const;
+  SoundId find_sound(std::string_view name) const;  // -1 when unknown
+  const SoundDef& sound_def(SoundId s) const { return sounds_[size_t(s)]; }
+  size_t sound_count() const { return sounds_.size(); }
+
+  ScreenId screen(std::string_view name);
+  ScreenDef& define_screen(std::string_view name, LayoutFn layout, Color bg = 0x000000);
+  const ScreenDef& screen_def(ScreenId s) const { return screens_[size_t(s)]; }
+  ScreenDef& screen_def_mut(ScreenId s) { return screens_[size_t(s)]; }
+  ScreenId find_screen(std::string_view name) const;
+  size_t screen_count() const { return screens_.size(); }
+
+  // Resolves inheritance. Safe to call again after more definitions.
+  void finalize();
+  bool finalized() const { return finalized_; }
+
+ private:
+  std::vector<KindDef> kinds_;
+  std::unordered_map<std::string, KindId> kind_index_;
+  std::vector<SpriteDef> sprites_;
+  std::unordered_map<std::string, SpriteId> sprite_index_;
+  std::vector<SoundDef> sounds_;
+  std::unordered_map<std::string, SoundId> sound_index_;
+  std::vector<ScreenDef> screens_;
+  std::unordered_map<std::string, ScreenId> screen_index_;
+  bool finalized_ = false;
+};
+
+// Entity field names are interned once for the whole program.
+FieldId field(std::string_view name);
+const std::string& field_name(FieldId id);
+FieldId find_field(std::string_view name);  // -1 when never interned
+size_t field_count();
+
+// The sound catalog: every sound of the game with its length.
+const std::vector<SoundDef>& sound_catalog();
+
+}  // namespace cubi

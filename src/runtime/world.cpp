@@ -1,0 +1,879 @@
+// The frame loop and the runtime services of the world.
+#include "runtime/world.h"
+
+#include "runtime/format.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace cubi {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double norm_dir(double d) {
+  d = std::fmod(d, 360.0);
+  if (d < 0) d += 360.0;
+  return d;
+}
+// Exact at the four right angles, so axis-aligned motion never drifts.
+double dcos(double d) {
+  d = norm_dir(d);
+  if (d == 0) return 1;
+  if (d == 90 || d == 270) return 0;
+  if (d == 180) return -1;
+  return std::cos(d * kPi / 180.0);
+}
+double dsin(double d) {
+  d = norm_dir(d);
+  if (d == 0 || d == 180) return 0;
+  if (d == 90) return 1;
+  if (d == 270) return -1;
+  return std::sin(d * kPi / 180.0);
+}
+double vec_dir(double h, double v) {
+  if (v == 0) return h >= 0 ? 0 : 180;
+  if (h == 0) return v < 0 ? 90 : 270;
+  return norm_dir(std::atan2(-v, h) * 180.0 / kPi);
+}
+
+}  // namespace
+
+const char* fx_name(Fx f) {
+  switch (f) {
+    case Fx::Spark: return "spark";
+    case Fx::Star: return "star";
+    case Fx::Smoke: return "smoke";
+    case Fx::SmokeUp: return "smokeup";
+    case Fx::Cloud: return "cloud";
+    case Fx::Firework: return "firework";
+    case Fx::Explosion: return "explosion";
+    case Fx::Ring: return "ring";
+    case Fx::Flare: return "flare";
+  }
+  return "?";
+}
+
+const char* fx_size_name(FxSize s) {
+  switch (s) {
+    case FxSize::Small: return "small";
+    case FxSize::Medium: return "medium";
+    case FxSize::Large: return "large";
+  }
+  return "?";
+}
+
+World::World(const Registry& reg, const Platform& pf, uint64_t seed)
+    : rng(seed), randomize_seed(seed), reg_(reg), pf_(pf) {
+  if (!reg.finalized()) {
+    std::fprintf(stderr, "internal error: registry used before finalize()\n");
+    std::abort();
+  }
+  counts_.assign(reg.kind_count(), 0);
+}
+
+World::~World() = default;
+
+// ---------------------------------------------------------------- the frame
+
+bool World::step(const std::vector<InputEvent>& input) {
+  if (quit_) return false;
+  ++frame_;
+  if (pf_.sound) pf_.sound->advance(frame_);
+  phase(Ev::BeginStep);
+  alarm_phase();
+
+  keys_ = 0;
+  for (const InputEvent& in : input) {
+    switch (in.type) {
+      case InputEvent::Move:
+        mouse_x = in.x;
+        mouse_y = in.y;
+        break;
+      case InputEvent::Press:
+        mouse_down = true;
+        pointer_phase(Ev::PressOver, Ev::PressAny, in.x, in.y);
+        break;
+      case InputEvent::Release:
+        mouse_down = false;
+        pointer_phase(Ev::ReleaseOver, Ev::ReleaseAny, in.x, in.y);
+        break;
+      case InputEvent::Secondary:
+        pointer_phase(Ev::SecondaryOver, Ev::Count, in.x, in.y);
+        break;
+      case InputEvent::Middle:
+        pointer_phase(Ev::MiddleOver, Ev::Count, in.x, in.y);
+        break;
+      case InputEvent::Back:
+        phase(Ev::BackKey);
+        break;
+      case InputEvent::Text:
+        keyboard_string += in.text;
+        break;
+      case InputEvent::KeyPress:
+        keys_ |= 1u << unsigned(in.key);
+        break;
+    }
+  }
+  if (mouse_down) phase(Ev::HoldAny);
+
+  phase(Ev::Step);
+  motion_phase();
+  collision_phase();
+  phase(Ev::EndStep);
+  draw_phase();
+  end_of_frame();
+  return !quit_;
+}
+
+void World::phase(Ev ev) {
+  size_t n = list_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Entity* e = list_[i].get();
+    if (e->alive && has_handler(*e, ev)) fire(*e, ev);
+  }
+}
+
+void World::pointer_phase(Ev over, Ev any, double x, double y) {
+  mouse_x = x;
+  mouse_y = y;
+  size_t n = list_.size();
+  std::vector<Entity*> hit;
+  for (size_t i = 0; i < n; ++i) {
+    Entity* e = list_[i].get();
+    if (e->alive && has_handler(*e, over) && pointer_over(*e)) hit.push_back(e);
+  }
+  for (Entity* e : hit)
+    if (e->alive) fire(*e, over);
+  if (any != Ev::Count) phase(any);
+}
+
+void World::alarm_phase() {
+  size_t n = list_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Entity* e = list_[i].get();
+    for (int a = 0; a < 12 && e->alive; ++a) {
+      if (e->alarm_due[a] == frame_) {
+        e->alarm_due[a] = -1;
+        fire(*e, alarm_event(a));
+      }
+    }
+  }
+}
+
+void World::motion_phase() {
+  size_t n = list_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Entity& e = *list_[i];
+    if (!e.alive) continue;
+    e.xprevious = e.x_;
+    e.yprevious = e.y_;
+    if (e.gravity != 0) {
+      double h = e.speed * dcos(e.direction) + e.gravity * dcos(e.gravity_direction);
+      double v = -e.speed * dsin(e.direction) - e.gravity * dsin(e.gravity_direction);
+      e.speed = std::hypot(h, v);
+      if (e.speed != 0) e.direction = vec_dir(h, v);
+    }
+    if (e.speed != 0) {
+      e.x_ += e.speed * dcos(e.direction);
+      e.y_ -= e.speed * dsin(e.direction);
+      reindex(e);
+    }
+    if (e.image_speed != 0 && e.sprite != kNoSprite) {
+      int frames = reg_.sprite_def(e.sprite).frames;
+      e.image_index += e.image_speed;
+      if (e.image_index >= frames) {
+        e.image_index = std::fmod(e.image_index, double(frames));
+        fire(e, Ev::AnimationEnd);
+      }
+    }
+    if (e.alive && has_handler(e, Ev::OutsideRoom)) {
+      bool out = outside_screen(e);
+      if (out && !e.outside_) {
+        e.outside_ = true;
+        fire(e, Ev::OutsideRoom);
+      } else if (!out) {
+        e.outside_ = false;
+      }
+    }
+  }
+}
+
+bool World::touches(const Entity& a, double ax, double ay, const Entity& b) const {
+  if (!a.has_box() || !b.has_box()) return false;
+  double l = ax + a.box_ox_, t = ay + a.box_oy_;
+  return l < b.bbox_right() && b.bbox_left() < l + a.box_w_ && t < b.bbox_bottom() &&
+         b.bbox_top() < t + a.box_h_;
+}
+
+void World::collision_phase() {
+  size_t n = list_.size();
+  std::vector<Entity*> near;
+  for (size_t i = 0; i < n; ++i) {
+    Entity* e = list_[i].get();
+    if (!e->alive || !e->has_box()) continue;
+    const auto& cl = reg_.def(e->kind).collide;
+    if (cl.empty()) continue;
+    near.clear();
+    index_.query(e->bbox_left(), e->bbox_top(), e->bbox_right(), e->bbox_bottom(),
+                 [&](Entity& o) {
+                   if (&o != e && o.alive && touches(*e, e->x_, e->y_, o)) near.push_back(&o);
+                 });
+    if (near.empty()) continue;
+    std::sort(near.begin(), near.end(), [](Entity* a, Entity* b) { return a->id < b->id; });
+    for (const auto& [target, fn] : cl) {
+      for (Entity* o : near) {
+        if (!e->alive) break;
+        if (o->alive && is_a(*o, target) && touches(*e, e->x_, e->y_, *o)) fn(*this, *e, *o);
+      }
+      if (!e->alive) break;
+    }
+  }
+}
+
+void World::draw_phase() {
+  draws_.clear();
+  in_draw_ = true;
+  std::vector<Entity*> order;
+  order.reserve(list_.size());
+  for (auto& up : list_)
+    if (up->alive && up->visible) order.push_back(up.get());
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Entity* a, const Entity* b) { return a->depth > b->depth; });
+  for (Entity* e : order) {
+    if (!e->alive) continue;
+    if (has_handler(*e, Ev::Draw))
+      fire(*e, Ev::Draw);
+    else if (e->sprite != kNoSprite)
+      draw_self(*e);
+  }
+  in_draw_ = false;
+}
+
+void World::end_of_frame() {
+  // Compact the list; creation order is kept.
+  size_t w = 0;
+  for (size_t r = 0; r < list_.size(); ++r) {
+    if (list_[r]->alive) {
+      if (w != r) list_[w] = std::move(list_[r]);
+      list_[w]->slot_ = uint32_t(w);
+      ++w;
+    }
+  }
+  list_.resize(w);
+  if (quit_) {
+    record({PfEvent::Quit});
+    return;
+  }
+  if (pending_restart_game_) {
+    pending_restart_game_ = false;
+    pending_screen_ = kNoScreen;
+    enter_screen_now(startup_screen);
+  } else if (pending_screen_ != kNoScreen) {
+    ScreenId s = pending_screen_;
+    pending_screen_ = kNoScreen;
+    enter_screen_now(s);
+  }
+}
+
+// ---------------------------------------------------------------- entities
+
+void World::count_add(KindId k, int d) {
+  const auto& isa = reg_.def(k).isa;
+  for (size_t i = 0; i < counts_.size(); ++i)
+    if (isa.test(i)) counts_[i] += d;
+}
+
+void World::reindex(Entity& e) {
+  if (e.indexed_) index_.update(e);
+}
+
+Entity& World::create(KindId k, double x, double y) {
+  auto up = std::make_unique<Entity>();
+  Entity& e = *up;
+  e.id = next_id_++;
+  e.kind = k;
+  e.x_ = x;
+  e.y_ = y;
+  e.xstart = e.xprevious = x;
+  e.ystart = e.yprevious = y;
+  const KindDef& d = reg_.def(k);
+  e.visible = d.visible;
+  e.depth = d.depth;
+  if (d.sprite != kNoSprite) {
+    e.sprite = d.sprite;
+    const SpriteDef& sd = reg_.sprite_def(d.sprite);
+    e.box_w_ = sd.w;
+    e.box_h_ = sd.h;
+  }
+  e.slot_ = uint32_t(list_.size());
+  list_.push_back(std::move(up));
+  count_add(k, 1);
+  index_.insert(e);
+  fire(e, Ev::Create);
+  return e;
+}
+
+void World::destroy(Entity& e) {
+  if (!e.alive || e.dying_) return;
+  e.dying_ = true;
+  fire(e, Ev::Destroy);
+  remove_silently(e);
+}
+
+void World::remove_silently(Entity& e) {
+  if (!e.alive) return;
+  e.alive = false;
+  index_.remove(e);
+  count_add(e.kind, -1);
+}
+
+void World::change_kind(Entity& e, KindId k) {
+  if (!e.alive) return;
+  fire(e, Ev::Destroy);
+  if (!e.alive) return;
+  count_add(e.kind, -1);
+  e.kind = k;
+  count_add(k, 1);
+  const KindDef& d = reg_.def(k);
+  if (d.sprite != kNoSprite) set_sprite(e, d.sprite);
+  fire(e, Ev::Create);
+}
+
+Entity* World::first(KindId k) {
+  for (auto& up : list_)
+    if (up->alive && is_a(*up, k)) return up.get();
+  return nullptr;
+}
+
+Entity* World::by_id(EntityId id) {
+  for (auto& up : list_)
+    if (up->alive && up->id == id) return up.get();
+  return nullptr;
+}
+
+void World::destroy_all(KindId k) {
+  each(k, [&](Entity& e) { destroy(e); });
+}
+
+void World::remove_all_silently(KindId k) {
+  each(k, [&](Entity& e) { remove_silently(e); });
+}
+
+size_t World::entity_count() const {
+  size_t n = 0;
+  for (auto& up : list_) n += up->alive;
+  return n;
+}
+
+// ---------------------------------------------------------------- position and boxes
+
+void World::set_pos(Entity& e, double x, double y) {
+  if (e.x_ == x && e.y_ == y) return;
+  e.x_ = x;
+  e.y_ = y;
+  reindex(e);
+}
+
+void World::snap(Entity& e, double grid) {
+  set_pos(e, std::round(e.x_ / grid) * grid, std::round(e.y_ / grid) * grid);
+}
+
+void World::set_motion(Entity& e, double speed, double direction) {
+  e.speed = speed < 0 ? 0 : speed;
+  e.direction = norm_dir(direction);
+}
+
+double World::hspeed(const Entity& e) const { return e.speed * dcos(e.direction); }
+double World::vspeed(const Entity& e) const { return -e.speed * dsin(e.direction); }
+
+void World::set_sprite(Entity& e, SpriteId s) {
+  if (e.sprite == s) return;
+  e.sprite = s;
+  if (s == kNoSprite) {
+    set_box(e, 0, 0, 0, 0);
+  } else {
+    const SpriteDef& sd = reg_.sprite_def(s);
+    set_box(e, 0, 0, sd.w, sd.h);
+  }
+}
+
+void World::set_box(Entity& e, double ox, double oy, double w, double h) {
+  bool was = e.indexed_;
+  if (was) index_.remove(e);
+  e.box_ox_ = ox;
+  e.box_oy_ = oy;
+  e.box_w_ = w;
+  e.box_h_ = h;
+  if (e.alive) index_.insert(e);
+}
+
+Entity* World::instance_place(const Entity& e, double x, double y, KindId k) {
+  if (!e.has_box()) return nullptr;
+  Entity* found = nullptr;
+  double l = x + e.box_ox_, t = y + e.box_oy_;
+  index_.query(l, t, l + e.box_w_, t + e.box_h_, [&](Entity& o) {
+    if (&o == &e || !o.alive) return;
+    if (k != kAnyKind && !is_a(o, k)) return;
+    if (!touches(e, x, y, o)) return;
+    if (!found || o.id < found->id) found = &o;
+  });
+  return found;
+}
+
+bool World::place_meeting(const Entity& e, double x, double y, KindId k) {
+  if (!e.has_box()) return false;
+  double l = x + e.box_ox_, t = y + e.box_oy_;
+  return index_.query_until(l, t, l + e.box_w_, t + e.box_h_, [&](Entity& o) {
+    return &o != &e && o.alive && (k == kAnyKind || is_a(o, k)) && touches(e, x, y, o);
+  });
+}
+
+bool World::place_empty(const Entity& e, double x, double y) {
+  return !place_meeting(e, x, y, kAnyKind);
+}
+
+bool World::place_free(const Entity& e, double x, double y) {
+  if (!e.has_box()) return true;
+  double l = x + e.box_ox_, t = y + e.box_oy_;
+  return !index_.query_until(l, t, l + e.box_w_, t + e.box_h_, [&](Entity& o) {
+    return &o != &e && o.alive && reg_.def(o.kind).solid && touches(e, x, y, o);
+  });
+}
+
+bool World::box_meeting(double x, double y, double w, double h, KindId k, bool solid_only) {
+  return index_.query_until(x, y, x + w, y + h, [&](Entity& o) {
+    if (!o.alive || !o.has_box()) return false;
+    if (k != kAnyKind && !is_a(o, k)) return false;
+    if (solid_only && !reg_.def(o.kind).solid) return false;
+    return x < o.bbox_right() && o.bbox_left() < x + w && y < o.bbox_bottom() &&
+           o.bbox_top() < y + h;
+  });
+}
+
+Entity* World::instance_position(double x, double y, KindId k) {
+  Entity* found = nullptr;
+  index_.query(x, y, x + 1e-9, y + 1e-9, [&](Entity& o) {
+    if (!o.alive || !o.has_box()) return;
+    if (k != kAnyKind && !is_a(o, k)) return;
+    if (x >= o.bbox_left() && x < o.bbox_right() && y >= o.bbox_top() && y < o.bbox_bottom())
+      if (!found || o.id < found->id) found = &o;
+  });
+  return found;
+}
+
+void World::position_destroy(double x, double y) {
+  std::vector<Entity*> hit;
+  index_.query(x, y, x + 1e-9, y + 1e-9, [&](Entity& o) {
+    if (o.alive && o.has_box() && x >= o.bbox_left() && x < o.bbox_right() &&
+        y >= o.bbox_top() && y < o.bbox_bottom())
+      hit.push_back(&o);
+  });
+  std::sort(hit.begin(), hit.end(), [](Entity* a, Entity* b) { return a->id < b->id; });
+  for (Entity* e : hit) destroy(*e);
+}
+
+bool World::outside_screen(const Entity& e) const {
+  if (!e.has_box()) return e.x_ < 0 || e.y_ < 0 || e.x_ >= kScreenW || e.y_ >= kScreenH;
+  return e.bbox_right() <= 0 || e.bbox_bottom() <= 0 || e.bbox_left() >= kScreenW ||
+         e.bbox_top() >= kScreenH;
+}
+
+bool World::pointer_over(const Entity& e) const {
+  return e.has_box() && mouse_x >= e.bbox_left() && mouse_x < e.bbox_right() &&
+         mouse_y >= e.bbox_top() && mouse_y < e.bbox_bottom();
+}
+
+// ---------------------------------------------------------------- alarms
+
+void World::set_alarm(Entity& e, int n, int frames) {
+  if (n < 0 || n > 11) return;
+  e.alarm_due[n] = frames > 0 ? frame_ + frames : -1;
+}
+
+int World::alarm(const Entity& e, int n) const {
+  if (n < 0 || n > 11 || e.alarm_due[n] < 0) return -1;
+  return int(e.alarm_due[n] - frame_);
+}
+
+void World::set_alarm_all(KindId k, int n, int frames) {
+  each(k, [&](Entity& e) { set_alarm(e, n, frames); });
+}
+
+void World::randomize() { rng.seed_with(randomize_seed); }
+
+// ---------------------------------------------------------------- screens
+
+const std::string& World::screen_name() const {
+  static const std::string none;
+  return screen_ == kNoScreen ? none : reg_.screen_def(screen_).name;
+}
+
+void World::goto_screen(ScreenId s) {
+  if (s != kNoScreen) pending_screen_ = s;
+}
+
+void World::restart_screen() { pending_screen_ = screen_; }
+void World::restart_game() { pending_restart_game_ = true; }
+void World::quit() { quit_ = true; }
+
+void World::clear_entities() {
+  // Leaving a screen removes its entities without their removal handling.
+  for (auto& up : list_) up->alive = false;
+  index_.clear();
+  list_.clear();
+  std::fill(counts_.begin(), counts_.end(), 0);
+}
+
+void World::enter_screen_now(ScreenId s) {
+  if (s == kNoScreen) return;
+  clear_entities();
+  backdrop = {};
+  if (pf_.effects) pf_.effects->clear();
+  screen_ = s;
+  PfEvent ev{PfEvent::Screen};
+  ev.a = s;
+  record(ev);
+  const ScreenDef& d = reg_.screen_def(s);
+  if (d.layout) d.layout(*this);
+}
+
+Color World::background() const {
+  return screen_ == kNoScreen ? 0 : reg_.screen_def(screen_).background;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void World::draw_sprite(SpriteId s, int frame, double x, double y, double xscale, double yscale,
+                        double alpha, Color blend) {
+  if (s == kNoSprite) return;
+  DrawItem d;
+  d.type = DrawItem::Sprite;
+  d.sprite = s;
+  int frames = reg_.sprite_def(s).frames;
+  d.frame = frames > 0 ? ((frame % frames) + frames) % frames : 0;
+  d.x = x;
+  d.y = y;
+  d.xscale = xscale;
+  d.yscale = yscale;
+  d.alpha = alpha;
+  d.color = blend;
+  draws_.push_back(std::move(d));
+}
+
+void World::draw_self(const Entity& e) {
+  draw_sprite(e.sprite, int(std::floor(e.image_index)), e.x_, e.y_, e.image_xscale,
+              e.image_yscale, e.image_alpha);
+}
+
+void World::draw_text(double x, double y, std::string text, Color c, HAlign ha, VAlign va,
+                      Font f, double scale) {
+  DrawItem d;
+  d.type = DrawItem::Text;
+  d.x = x;
+  d.y = y;
+  d.color = c;
+  d.halign = ha;
+  d.valign = va;
+  d.font = f;
+  d.xscale = d.yscale = scale;
+  d.text = std::move(text);
+  draws_.push_back(std::move(d));
+}
+
+void World::draw_rect(double x1, double y1, double x2, double y2, Color c, bool outline,
+                      double alpha) {
+  DrawItem d;
+  d.type = DrawItem::Rect;
+  d.x = x1;
+  d.y = y1;
+  d.x2 = x2;
+  d.y2 = y2;
+  d.color = c;
+  d.outline = outline;
+  d.alpha = alpha;
+  draws_.push_back(std::move(d));
+}
+
+// ---------------------------------------------------------------- platform calls
+
+void World::sound_play(SoundId s) {
+  if (s < 0) return;
+  if (pf_.sound) pf_.sound->play(s, false);
+  PfEvent ev{PfEvent::Sound};
+  ev.a = s;
+  record(ev);
+}
+
+void World::sound_loop(SoundId s) {
+  if (s < 0) return;
+  if (pf_.sound) pf_.sound->play(s, true);
+  PfEvent ev{PfEvent::Loop};
+  ev.a = s;
+  record(ev);
+}
+
+void World::sound_stop(SoundId s) {
+  if (s < 0) return;
+  if (pf_.sound) pf_.sound->stop(s);
+  PfEvent ev{PfEvent::Stop};
+  ev.a = s;
+  record(ev);
+}
+
+bool World::sound_playing(SoundId s) { return s >= 0 && pf_.sound && pf_.sound->playing(s); }
+
+void World::sfx(SoundId s) {
+  if (st.gamesound == 1 && !sound_playing(s)) sound_play(s);
+}
+
+void World::haptic_raw(int n) {
+  if (pf_.haptics) pf_.haptics->effect(n);
+  PfEvent ev{PfEvent::Haptic};
+  ev.a = n;
+  record(ev);
+}
+
+void World::haptic(int n) {
+  if (is_phone() && st.vibrations == 1) haptic_raw(n);
+}
+
+void World::haptic_stop() {
+  if (pf_.haptics) pf_.haptics->stop();
+  record({PfEvent::HapticStop});
+}
+
+DeviceKind World::device() const {
+  return pf_.device ? pf_.device->kind() : DeviceKind::Desktop;
+}
+
+bool World::network_connected() const { return pf_.device && pf_.device->network_connected(); }
+
+void World::keep_awake(bool on) {
+  if (pf_.device) pf_.device->keep_awake(on);
+}
+
+void World::effect(Fx type, FxSize size, double x, double y, Color c, bool above) {
+  if (pf_.effects) pf_.effects->create(type, size, x, y, c, above);
+  PfEvent ev{PfEvent::Effect};
+  ev.a = int(type);
+  ev.b = int(size) | (above ? 16 : 0);
+  ev.x = x;
+  ev.y = y;
+  ev.color = c;
+  record(ev);
+}
+
+bool World::file_read(const std::string& name, std::string& out) {
+  return pf_.storage && pf_.storage->read(name, out);
+}
+
+bool World::file_write(const std::string& name, const std::string& data) {
+  PfEvent ev{PfEvent::Write};
+  ev.s = name;
+  record(ev);
+  return pf_.storage && pf_.storage->write(name, data);
+}
+
+bool World::file_exists(const std::string& name) {
+  return pf_.storage && pf_.storage->exists(name);
+}
+
+bool World::file_delete(const std::string& name) {
+  PfEvent ev{PfEvent::Delete};
+  ev.s = name;
+  record(ev);
+  return pf_.storage && pf_.storage->remove(name);
+}
+
+bool World::games_available() { return pf_.games && pf_.games->available(); }
+bool World::games_signed_in() { return pf_.games && pf_.games->signed_in(); }
+
+void World::games_sign_in() {
+  if (pf_.games) pf_.games->sign_in();
+  record({PfEvent::GamesSignin});
+}
+
+void World::games_sign_out() {
+  if (pf_.games) pf_.games->sign_out();
+  record({PfEvent::GamesSignout});
+}
+
+void World::games_post_score(const std::string& board, double value) {
+  if (pf_.games) pf_.games->post_score(board, value);
+  PfEvent ev{PfEvent::PostScore};
+  ev.s = board;
+  ev.x = value;
+  record(ev);
+}
+
+void World::games_post_achievement(const std::string& id, double percent) {
+  if (pf_.games) pf_.games->post_achievement(id, percent);
+  PfEvent ev{PfEvent::PostAchievement};
+  ev.s = id;
+  ev.x = percent;
+  record(ev);
+}
+
+void World::games_show_leaderboards() {
+  if (pf_.games) pf_.games->show_leaderboards();
+  record({PfEvent::ShowLeaderboards});
+}
+
+void World::games_show_achievements() {
+  if (pf_.games) pf_.games->show_achievements();
+  record({PfEvent::ShowAchievements});
+}
+
+void World::ads_init(const std::string& unit) {
+  if (pf_.ads) pf_.ads->init(unit);
+  PfEvent ev{PfEvent::AdsInit};
+  ev.s = unit;
+  record(ev);
+}
+
+void World::ads_banner(double x, double y) {
+  if (pf_.ads) pf_.ads->banner(x, y);
+  PfEvent ev{PfEvent::AdsBanner};
+  ev.x = x;
+  ev.y = y;
+  record(ev);
+}
+
+void World::flush_textures() { record({PfEvent::FlushTextures}); }
+
+// ---------------------------------------------------------------- printing and hashing
+
+
+
+std::string World::format_event(const PfEvent& ev) const {
+  char col[16];
+  switch (ev.type) {
+    case PfEvent::Sound: return "sound " + reg_.sound_def(SoundId(ev.a)).name;
+    case PfEvent::Loop: return "loop " + reg_.sound_def(SoundId(ev.a)).name;
+    case PfEvent::Stop: return "stop " + reg_.sound_def(SoundId(ev.a)).name;
+    case PfEvent::Haptic: return "haptic " + std::to_string(ev.a);
+    case PfEvent::HapticStop: return "haptic stop";
+    case PfEvent::Effect:
+      std::snprintf(col, sizeof col, "#%06X", unsigned(ev.color));
+      return std::string("effect ") + fx_name(Fx(ev.a)) + " " + fx_size_name(FxSize(ev.b & 15)) +
+             " " + format_number(ev.x) + " " + format_number(ev.y) + " " + col;
+    case PfEvent::AdsInit: return "ads init " + ev.s;
+    case PfEvent::AdsBanner: return "ads banner " + format_number(ev.x) + " " + format_number(ev.y);
+    case PfEvent::GamesSignin: return "games signin";
+    case PfEvent::GamesSignout: return "games signout";
+    case PfEvent::PostScore: return "games post-score " + ev.s + " " + format_number(ev.x);
+    case PfEvent::PostAchievement:
+      return "games post-achievement " + ev.s + " " + format_number(ev.x);
+    case PfEvent::ShowLeaderboards: return "games show-leaderboards";
+    case PfEvent::ShowAchievements: return "games show-achievements";
+    case PfEvent::Write: return "write " + ev.s;
+    case PfEvent::Delete: return "delete " + ev.s;
+    case PfEvent::Screen: return "screen " + reg_.screen_def(ScreenId(ev.a)).name;
+    case PfEvent::FlushTextures: return "flush-textures";
+    case PfEvent::Quit: return "quit";
+  }
+  return "?";
+}
+
+namespace {
+struct Fnv {
+  uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, size_t n) {
+    auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) {
+      h ^= b[i];
+      h *= 1099511628211ull;
+    }
+  }
+  void num(double d) {
+    if (d == 0) d = 0;  // -0 and 0 hash alike
+    uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    bytes(&u, sizeof u);
+  }
+  void i64(int64_t v) { bytes(&v, sizeof v); }
+  void str(const std::string& s) {
+    i64(int64_t(s.size()));
+    bytes(s.data(), s.size());
+  }
+};
+}  // namespace
+
+uint64_t World::hash() const {
+  Fnv f;
+  for (const auto& fi : record_fields()) {
+    if (fi.is_text)
+      f.str(st.*fi.text);
+    else
+      f.num(st.*fi.num);
+  }
+  for (int i = 0; i < 4; ++i) f.i64(int64_t(rng.state()[i]));
+  f.i64(screen_);
+  for (const auto& up : list_) {
+    const Entity& e = *up;
+    if (!e.alive) continue;
+    f.i64(e.id);
+    f.i64(e.kind);
+    f.num(e.x_);
+    f.num(e.y_);
+    f.num(e.speed);
+    f.num(e.direction);
+    f.num(e.gravity);
+    f.num(e.image_index);
+    f.i64(e.sprite);
+    for (int a = 0; a < 12; ++a) f.i64(e.alarm_due[a] < 0 ? -1 : e.alarm_due[a] - frame_);
+    e.each_field([&](FieldId id, double v) {
+      f.i64(id);
+      f.num(v);
+    });
+  }
+  return f.h;
+}
+
+std::string format_number(double v) {
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  if (v == 0) return "0";
+  if (std::floor(v) == v && std::fabs(v) < 1e15) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%lld", static_cast<long long>(v));
+    return b;
+  }
+  char b[64];
+  auto r = std::to_chars(b, b + sizeof b, v);
+  return std::string(b, r.ptr);
+}
+
+}  // namespace cubi
+
+namespace cubi {
+
+std::string json_string(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char b[8];
+          std::snprintf(b, sizeof b, "\\u%04x", c);
+          out += b;
+        } else {
+          out += char(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace cubi

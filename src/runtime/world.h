@@ -1,0 +1,236 @@
+// The world: the live entities of the current screen, the game-state record, the frame loop
+// and every runtime service the entity kinds call.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "runtime/draw.h"
+#include "runtime/entity.h"
+#include "runtime/registry.h"
+#include "runtime/rng.h"
+#include "runtime/spatial.h"
+#include "state/record.h"
+
+namespace cubi {
+
+// A platform call as the runner prints it ("sound clickbuttons", "haptic 3", ...).
+struct PfEvent {
+  enum Type : uint8_t {
+    Sound, Loop, Stop, Haptic, HapticStop, Effect, AdsInit, AdsBanner, GamesSignin,
+    GamesSignout, PostScore, PostAchievement, ShowLeaderboards, ShowAchievements, Write,
+    Delete, Screen, FlushTextures, Quit
+  } type;
+  PfEvent(Type t = Quit) : type(t) {}
+  int a = 0;  // sound, haptic number, screen, effect type
+  int b = 0;  // effect size, above
+  double x = 0, y = 0;
+  Color color = 0;
+  std::string s;
+};
+
+// Input gathered for one frame, delivered in its event phase in this order.
+struct InputEvent {
+  enum Type : uint8_t { Move, Press, Release, Secondary, Middle, Back, Text, KeyPress } type;
+  InputEvent(Type t = Move, double px = 0, double py = 0) : type(t), x(px), y(py) {}
+  double x = 0, y = 0;
+  Key key = Key::Enter;
+  std::string text;
+};
+
+class World {
+ public:
+  World(const Registry& reg, const Platform& pf, uint64_t seed);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  const Registry& reg() const { return reg_; }
+  const Platform& pf() const { return pf_; }
+
+  Record st;  // the game-state record, score included
+  Rng rng;
+
+  // ---- the frame ----
+  // Runs one frame with the given input; returns false once the application has closed.
+  bool step(const std::vector<InputEvent>& input);
+  int64_t frame() const { return frame_; }
+
+  // ---- entities ----
+  Entity& create(KindId k, double x, double y);  // runs the creation handling at once
+  void destroy(Entity& e);                       // runs the removal handling, then removes
+  void remove_silently(Entity& e);               // removes without any handling
+  void change_kind(Entity& e, KindId k);         // removal of the old kind, creation of the new
+  bool is_a(const Entity& e, KindId k) const { return reg_.def(e.kind).isa.test(size_t(k)); }
+  bool kind_is(KindId kind, KindId base) const { return reg_.def(kind).isa.test(size_t(base)); }
+
+  int count(KindId k) const { return counts_[size_t(k)]; }  // derived kinds included
+  bool exists(KindId k) const { return count(k) > 0; }
+  Entity* first(KindId k);  // the oldest live entity of k, or nullptr
+  Entity* by_id(EntityId id);
+  // Calls fn(Entity&) for every live entity of k (derived included), in creation order.
+  // Entities created meanwhile are not visited.
+  template <class Fn>
+  void each(KindId k, Fn fn) {
+    size_t n = list_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Entity* e = list_[i].get();
+      if (e->alive && is_a(*e, k)) fn(*e);
+    }
+  }
+  void destroy_all(KindId k);            // with removal handling
+  void remove_all_silently(KindId k);    // without
+  size_t entity_count() const;           // live entities
+  const std::vector<std::unique_ptr<Entity>>& entities() const { return list_; }
+
+  // ---- position, motion, boxes ----
+  void set_pos(Entity& e, double x, double y);
+  void snap(Entity& e, double grid = kCell);  // to the nearest multiple on both axes
+  void set_motion(Entity& e, double speed, double direction);
+  void set_sprite(Entity& e, SpriteId s);  // also sets the box to the sprite's size
+  void set_box(Entity& e, double ox, double oy, double w, double h);
+  double hspeed(const Entity& e) const;
+  double vspeed(const Entity& e) const;
+
+  // Would e, placed at (x, y), touch an entity of kind k (derived included, not e itself)?
+  bool place_meeting(const Entity& e, double x, double y, KindId k);
+  Entity* instance_place(const Entity& e, double x, double y, KindId k);
+  bool place_empty(const Entity& e, double x, double y);  // touches no entity at all
+  bool place_free(const Entity& e, double x, double y);   // touches no solid entity
+  // A free-standing box [x, x+w) x [y, y+h): does it touch an entity of k (or kAnyKind)?
+  bool box_meeting(double x, double y, double w, double h, KindId k, bool solid_only = false);
+  Entity* instance_position(double x, double y, KindId k);  // an entity whose box covers the point
+  bool position_meeting(double x, double y, KindId k) { return instance_position(x, y, k); }
+  void position_destroy(double x, double y);  // every entity covering the point, with handling
+  bool outside_screen(const Entity& e) const;
+  bool pointer_over(const Entity& e) const;
+
+  // ---- alarms ----
+  void set_alarm(Entity& e, int n, int frames);  // fires `frames` frames later; <= 0 clears
+  int alarm(const Entity& e, int n) const;       // frames left, -1 when not running
+  // Sets alarm n of every live entity of kind k (nothing when there is none).
+  void set_alarm_all(KindId k, int n, int frames);
+
+  // ---- randomness: the one generator of the game ----
+  bool chance(int n) { return rng.chance(n); }
+  double random(double upto) { return rng.real(upto); }
+  void randomize();  // reseed as the host wishes (the clock in the game, the seed in tests)
+  uint64_t randomize_seed = 1;
+
+  // ---- screens ----
+  ScreenId screen() const { return screen_; }
+  const std::string& screen_name() const;
+  void goto_screen(ScreenId s);  // takes effect at the end of the frame
+  void goto_screen(std::string_view name) { goto_screen(reg_.find_screen(name)); }
+  void restart_screen();
+  void restart_game();
+  void quit();
+  bool quitting() const { return quit_; }
+  // Immediately leaves the current screen and builds another (the runner's goto).
+  void enter_screen_now(ScreenId s);
+  ScreenId startup_screen = kNoScreen;
+  Color background() const;
+
+  // ---- input state ----
+  double mouse_x = 0, mouse_y = 0;
+  bool mouse_down = false;
+  std::string keyboard_string;  // the typed-text buffer
+  bool key_pressed(Key k) const { return keys_ & (1u << unsigned(k)); }
+  bool typing = false;          // a text is being typed (Backspace is not Back then)
+
+  // ---- drawing (valid during the draw phase; the list of the last frame stays) ----
+  void draw_sprite(SpriteId s, int frame, double x, double y, double xscale = 1,
+                   double yscale = 1, double alpha = 1, Color blend = kWhite);
+  void draw_self(const Entity& e);
+  void draw_text(double x, double y, std::string text, Color c = kWhite,
+                 HAlign ha = HAlign::Left, VAlign va = VAlign::Top, Font f = Font::Normal,
+                 double scale = 1);
+  void draw_rect(double x1, double y1, double x2, double y2, Color c, bool outline = false,
+                 double alpha = 1);
+  const std::vector<DrawItem>& draws() const { return draws_; }
+  std::array<Backdrop, kBackdropLayers> backdrop{};
+
+  // ---- platform calls (each is recorded when recording is on) ----
+  void sound_play(SoundId s);
+  void sound_loop(SoundId s);
+  void sound_stop(SoundId s);
+  bool sound_playing(SoundId s);
+  void sfx(SoundId s);  // an effect: only while gamesound is 1 and not already playing
+  void haptic_raw(int n);
+  void haptic(int n);   // only on a phone with vibrations 1
+  void haptic_stop();
+  DeviceKind device() const;
+  bool is_phone() const { return device() != DeviceKind::Desktop; }
+  bool network_connected() const;
+  void keep_awake(bool on);
+  void effect(Fx type, FxSize size, double x, double y, Color c, bool above);
+  bool file_read(const std::string& name, std::string& out);
+  bool file_write(const std::string& name, const std::string& data);
+  bool file_exists(const std::string& name);
+  bool file_delete(const std::string& name);
+  bool games_available();
+  bool games_signed_in();
+  void games_sign_in();
+  void games_sign_out();
+  void games_post_score(const std::string& board, double value);
+  void games_post_achievement(const std::string& id, double percent);
+  void games_show_leaderboards();
+  void games_show_achievements();
+  void ads_init(const std::string& unit);
+  void ads_banner(double x, double y);
+  void flush_textures();
+
+  bool recording = true;
+  std::vector<PfEvent> events;  // recorded since the last take
+  std::string format_event(const PfEvent& ev) const;
+
+  // Box tests scan every entity instead of the spatial index (the benchmark's baseline).
+  // Only before the first entity is created.
+  void use_plain_scan() { index_.use_grid = false; }
+
+  // A checksum of the record, score, generator and every entity.
+  uint64_t hash() const;
+
+ private:
+  void record(PfEvent ev) {
+    if (recording) events.push_back(std::move(ev));
+  }
+  void fire(Entity& e, Ev ev) {
+    Handler h = reg_.def(e.kind).h[size_t(ev)];
+    if (h) h(*this, e);
+  }
+  bool has_handler(const Entity& e, Ev ev) const { return reg_.def(e.kind).h[size_t(ev)]; }
+  void phase(Ev ev);
+  void pointer_phase(Ev over, Ev any, double x, double y);
+  void alarm_phase();
+  void motion_phase();
+  void collision_phase();
+  void draw_phase();
+  void end_of_frame();
+  void clear_entities();
+  void count_add(KindId k, int d);
+  void reindex(Entity& e);
+  bool touches(const Entity& a, double ax, double ay, const Entity& b) const;
+
+  const Registry& reg_;
+  Platform pf_;
+  std::vector<std::unique_ptr<Entity>> list_;
+  std::vector<int> counts_;
+  SpatialIndex index_;
+  EntityId next_id_ = 1;
+  int64_t frame_ = 0;
+  ScreenId screen_ = kNoScreen;
+  ScreenId pending_screen_ = kNoScreen;
+  bool pending_restart_game_ = false;
+  bool quit_ = false;
+  bool in_draw_ = false;
+  uint32_t keys_ = 0;
+  std::vector<DrawItem> draws_;
+  std::vector<Entity*> scratch_;
+};
+
+}  // namespace cubi

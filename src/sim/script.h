@@ -1,0 +1,57 @@
+// Scenario scripts: set-up, input, frames and checks, run against the real game logic.
+// cubimora-sim runs them headless; cubimora --script runs them in the real window.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/types.h"
+
+namespace cubi {
+
+class World;
+class Registry;
+
+struct SimSetup {
+  uint64_t seed = 1;
+  DeviceKind device = DeviceKind::Desktop;
+  bool network = true;
+  std::string savedir;  // empty: a fresh temporary directory, removed at exit
+  bool record_events = true;
+};
+
+// What a script runs against: a world with its platform, and the host's own commands.
+class ScriptHost {
+ public:
+  virtual ~ScriptHost() = default;
+  virtual World& world() = 0;
+  virtual void after_frame() {}
+  // Commands of the host beyond the common ones (the real game's "screenshot").
+  virtual bool knows(const std::string& /*command*/) const { return false; }
+  virtual bool run_command(const std::vector<std::string>& /*words*/, std::string& /*error*/) {
+    return false;
+  }
+};
+
+using HostFactory = std::function<std::unique_ptr<ScriptHost>(const SimSetup&)>;
+
+// The headless host of cubimora-sim.
+std::unique_ptr<ScriptHost> make_headless_host(const SimSetup& setup);
+
+// Runs a whole script. Returns the exit status: 0 done, 1 an expect failed, 2 a bad script.
+// host_commands names the host's own commands, so the script is checked before it runs.
+int run_script(const std::string& text, const HostFactory& host, std::ostream& out,
+               std::ostream& err, const std::vector<std::string>& host_commands = {});
+
+// Splits one script line into words; quoted texts become one word with a leading '"'
+// marker removed and `quoted` set. False on an unterminated quote.
+struct Word {
+  std::string text;
+  bool quoted = false;
+};
+bool split_line(const std::string& line, std::vector<Word>& words, std::string& error);
+
+}  // namespace cubi

@@ -1,0 +1,80 @@
+// The start-up routine and the start-up screen.
+#include "state/startup.h"
+
+#include "progress/saves.h"
+#include "runtime/world.h"
+#include "services/config.h"
+
+namespace cubi {
+
+namespace {
+
+KindId K_load;
+SoundId S_thunder;
+ScreenId SC_main_menu;
+
+void set_device_fields(World& w) {
+  w.st.gamesound = 1;
+  w.st.firstload = 0;
+  w.st.diffsetting = 1;
+  w.st.logofall = 0;
+  w.st.vibrations = 0;
+  w.st.phoneenabled = 0;
+  if (w.is_phone()) {
+    w.st.vibrations = 1;
+    w.st.phoneenabled = 1;
+  }
+}
+
+void leave(World& w) {
+  if (w.sound_playing(S_thunder)) w.sound_stop(S_thunder);
+  w.goto_screen(SC_main_menu);
+}
+
+void load_create(World& w, Entity& e) {
+  w.st.titleblockmoving = 0;
+  w.set_alarm(e, 11, 119);
+  startup_routine(w);
+}
+
+void load_draw(World& w, Entity&) {
+  w.draw_text(70, 576, "A puzzle of sliding blocks", kWhite);
+}
+
+void startup_layout(World& w) { w.create(K_load, 0, 0); }
+
+}  // namespace
+
+void scrgamestart(World& w) {
+  set_device_fields(w);
+  w.st.gameverson = "2.4.0";
+  w.randomize();
+  w.ads_init(ad_unit_id(w));
+  Record fresh;
+  fresh.vibrations = fresh.phoneenabled = w.is_phone() ? 1 : 0;
+  w.st = fresh;
+  load_game_name(w);
+  load_ach(w);
+  w.st.timesplayed += 1;
+  load_options(w);
+}
+
+void startup_routine(World& w) {
+  set_device_fields(w);
+  scrgamestart(w);
+  w.st.Countbeforecheck = 0;
+}
+
+void register_state(Registry& reg) {
+  S_thunder = reg.sound("Thunder");
+  SC_main_menu = reg.screen("main_menu");
+  K_load = reg.kind("objLoad_to_Main_game");
+  reg.define("objLoad_to_Main_game")
+      .on(Ev::Create, load_create)
+      .on_alarm(11, [](World& w, Entity&) { leave(w); })
+      .on(Ev::PressAny, [](World& w, Entity&) { leave(w); })
+      .on(Ev::Draw, load_draw);
+  reg.define_screen("startup", startup_layout, 0x000000);
+}
+
+}  // namespace cubi

@@ -1,0 +1,241 @@
+// The runtime semantics the game leans on: phase order, alarms, base kinds, kind changes,
+// box tests, point removal, snapping, seeded chance.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "runtime/world.h"
+
+namespace cubi {
+namespace {
+
+std::vector<std::string>* g_log;
+void log(const std::string& s) { g_log->push_back(s); }
+
+struct TestWorld {
+  Registry reg;
+  HeadlessSound sound{reg};
+  HeadlessDevice device;
+  std::unique_ptr<World> w;
+  std::vector<std::string> events;
+
+  TestWorld() { g_log = &events; }
+  World& make() {
+    reg.finalize();
+    Platform pf;
+    pf.sound = &sound;
+    pf.device = &device;
+    w = std::make_unique<World>(reg, pf, 7);
+    return *w;
+  }
+};
+
+TEST(Runtime, PhasesRunInOrderAndReleaseOverComesFirst) {
+  TestWorld t;
+  SpriteId s = t.reg.define_sprite("spr_box", 32, 32);
+  t.reg.define("probe")
+      .with_sprite(s)
+      .on(Ev::BeginStep, [](World&, Entity&) { log("begin"); })
+      .on_alarm(0, [](World&, Entity&) { log("alarm0"); })
+      .on(Ev::ReleaseAny, [](World&, Entity&) { log("release-any"); })
+      .on(Ev::ReleaseOver, [](World&, Entity&) { log("release-over"); })
+      .on(Ev::Step, [](World&, Entity&) { log("step"); })
+      .on(Ev::EndStep, [](World&, Entity&) { log("end"); })
+      .on(Ev::Draw, [](World&, Entity&) { log("draw"); });
+  World& w = t.make();
+  Entity& e = w.create(t.reg.find_kind("probe"), 0, 0);
+  w.set_alarm(e, 0, 1);
+  InputEvent rel{InputEvent::Release, 5, 5};
+  w.step({rel});
+  EXPECT_EQ(t.events, (std::vector<std::string>{"begin", "alarm0", "release-over", "release-any",
+                                                "step", "end", "draw"}));
+}
+
+TEST(Runtime, AlarmFiresNFramesLaterAndRestarts) {
+  TestWorld t;
+  t.reg.define("a").on_alarm(3, [](World& w, Entity&) { log(std::to_string(w.frame())); });
+  World& w = t.make();
+  Entity& e = w.create(t.reg.find_kind("a"), 0, 0);
+  w.set_alarm(e, 3, 5);  // set at frame 0: fires in frame 5
+  for (int i = 0; i < 3; ++i) w.step({});
+  EXPECT_EQ(w.alarm(e, 3), 2);
+  w.set_alarm(e, 3, 5);  // restarted at frame 3: fires in frame 8
+  for (int i = 0; i < 10; ++i) w.step({});
+  EXPECT_EQ(t.events, (std::vector<std::string>{"8"}));
+  EXPECT_EQ(w.alarm(e, 3), -1);
+}
+
+TEST(Runtime, BaseKindHandlersAndCountsIncludeDerivedKinds) {
+  TestWorld t;
+  KindId base = t.reg.kind("base");
+  t.reg.define("base", 116)
+      .on(Ev::Step, [](World&, Entity&) { log("base-step"); })
+      .on(Ev::EndStep, [](World&, Entity&) { log("base-end"); });
+  t.reg.define("child", 117, base).on(Ev::Step, [](World&, Entity&) { log("child-step"); });
+  t.reg.define("grandchild", 118, t.reg.find_kind("child"));
+  t.reg.define("other");
+  World& w = t.make();
+  w.create(t.reg.find_kind("grandchild"), 0, 0);
+  w.create(t.reg.find_kind("other"), 0, 0);
+  EXPECT_EQ(w.count(base), 1);
+  EXPECT_EQ(w.count(t.reg.find_kind("child")), 1);
+  EXPECT_EQ(w.count(t.reg.find_kind("other")), 1);
+  w.step({});
+  // The nearest own handler replaces the base's; missing ones come from the base.
+  EXPECT_EQ(t.events, (std::vector<std::string>{"child-step", "base-end"}));
+}
+
+TEST(Runtime, ChangeKindKeepsDataAndRunsRemovalThenCreation) {
+  TestWorld t;
+  static FieldId f = field("mark");
+  t.reg.define("old").on(Ev::Destroy, [](World&, Entity&) { log("old-destroy"); });
+  t.reg.define("new").on(Ev::Create, [](World&, Entity& e) {
+    log("new-create " + std::to_string(int(e.get(f))));
+  });
+  World& w = t.make();
+  Entity& e = w.create(t.reg.find_kind("old"), 64, 96);
+  e.set(f, 42);
+  w.set_motion(e, 2, 270);
+  w.set_alarm(e, 4, 10);
+  w.change_kind(e, t.reg.find_kind("new"));
+  EXPECT_EQ(t.events, (std::vector<std::string>{"old-destroy", "new-create 42"}));
+  EXPECT_EQ(e.x(), 64);
+  EXPECT_EQ(e.speed, 2);
+  EXPECT_EQ(w.alarm(e, 4), 10);
+  EXPECT_EQ(w.count(t.reg.find_kind("old")), 0);
+  EXPECT_EQ(w.count(t.reg.find_kind("new")), 1);
+}
+
+TEST(Runtime, BoxesAreHalfOpen) {
+  TestWorld t;
+  SpriteId s = t.reg.define_sprite("spr_block", 32, 32);
+  t.reg.define("block").with_sprite(s).with_solid();
+  t.reg.define("ghost").with_sprite(s);
+  World& w = t.make();
+  KindId block = t.reg.find_kind("block");
+  Entity& a = w.create(block, 0, 0);
+  w.create(block, 32, 0);
+  EXPECT_FALSE(w.place_meeting(a, 0, 0, block));  // neighbours do not touch
+  EXPECT_TRUE(w.place_meeting(a, 31, 0, block));  // 31 pixels toward the neighbour does
+  EXPECT_FALSE(w.place_meeting(a, 0, 32, block));
+  EXPECT_TRUE(w.place_empty(a, 0, 31 + 1));
+  w.create(t.reg.find_kind("ghost"), 0, 64);
+  EXPECT_FALSE(w.place_empty(a, 0, 40));
+  EXPECT_TRUE(w.place_free(a, 0, 40));  // the ghost is not solid
+  EXPECT_TRUE(w.box_meeting(31.5, 0, 1, 1, block));
+  EXPECT_FALSE(w.box_meeting(64, 0, 32, 32, kAnyKind));
+}
+
+TEST(Runtime, PositionDestroyRemovesEveryCoveringEntityWithHandling) {
+  TestWorld t;
+  SpriteId s = t.reg.define_sprite("spr_block", 32, 32);
+  t.reg.define("block").with_sprite(s).on(Ev::Destroy, [](World&, Entity& e) {
+    log("gone " + std::to_string(int(e.x())));
+  });
+  World& w = t.make();
+  KindId block = t.reg.find_kind("block");
+  w.create(block, 0, 0);
+  w.create(block, 16, 0);
+  w.create(block, 32, 0);
+  w.position_destroy(31, 5);
+  EXPECT_EQ(t.events, (std::vector<std::string>{"gone 0", "gone 16"}));
+  EXPECT_EQ(w.count(block), 1);
+  EXPECT_EQ(w.instance_position(32, 0, block)->x(), 32);
+  EXPECT_EQ(w.instance_position(31.9, 0, block), nullptr);
+}
+
+TEST(Runtime, MotionIsExactAndSnapsToTheNearestCell) {
+  TestWorld t;
+  t.reg.define("m");
+  World& w = t.make();
+  Entity& e = w.create(t.reg.find_kind("m"), 45, 17);
+  w.snap(e);
+  EXPECT_EQ(e.x(), 32);
+  EXPECT_EQ(e.y(), 32);
+  for (double dir : {0.0, 90.0, 180.0, 270.0}) {
+    w.set_pos(e, 0, 0);
+    w.set_motion(e, 5, dir);
+    for (int i = 0; i < 1000; ++i) w.step({});
+    EXPECT_EQ(std::abs(e.x()) + std::abs(e.y()), 5000) << dir;
+    EXPECT_TRUE(e.x() == 0 || e.y() == 0) << dir;
+  }
+  w.set_motion(e, 0, 0);
+  w.set_pos(e, 0, 0);
+  e.gravity = 0.8;
+  e.gravity_direction = 270;
+  w.step({});
+  w.step({});
+  EXPECT_DOUBLE_EQ(e.y(), 0.8 + 1.6);  // gravity adds to the motion every frame
+  EXPECT_EQ(e.x(), 0);
+}
+
+TEST(Runtime, CreatedDuringAPhaseJoinsFromTheNextPhase) {
+  TestWorld t;
+  static KindId lamp;
+  lamp = t.reg.kind("lamp");
+  t.reg.define("lamp")
+      .on(Ev::Step, [](World& w, Entity& e) { log("lamp-step"), w.destroy(e); })
+      .on(Ev::Draw, [](World&, Entity&) { log("lamp-draw"); });
+  t.reg.define("toggle").on(Ev::Step, [](World& w, Entity&) { w.create(lamp, 0, 0); });
+  World& w = t.make();
+  w.create(t.reg.find_kind("toggle"), 0, 0);
+  w.step({});
+  w.step({});
+  // Placed in a main update: drawn that frame, gone in the next main update.
+  EXPECT_EQ(t.events, (std::vector<std::string>{"lamp-draw", "lamp-step", "lamp-draw"}));
+}
+
+TEST(Runtime, CollisionsWithABaseKindIncludeDerivedOnes) {
+  TestWorld t;
+  SpriteId s = t.reg.define_sprite("spr_block", 32, 32);
+  KindId base = t.reg.kind("base");
+  t.reg.define("base").with_sprite(s);
+  t.reg.define("derived", 0, base).with_sprite(s);
+  t.reg.define("mover").with_sprite(s).on_collide(base, [](World& w, Entity& self, Entity& o) {
+    log(w.reg().def(o.kind).name);
+    w.set_motion(self, 0, 0);
+    w.set_pos(self, 32, 0);  // back into the cell beside it, as a block's stop does
+  });
+  World& w = t.make();
+  w.create(t.reg.find_kind("derived"), 64, 0);
+  Entity& m = w.create(t.reg.find_kind("mover"), 0, 0);
+  w.set_motion(m, 5, 0);
+  for (int i = 0; i < 10; ++i) w.step({});
+  EXPECT_EQ(t.events, (std::vector<std::string>{"derived"}));
+  EXPECT_EQ(m.x(), 32);
+}
+
+TEST(Runtime, SeededChanceIsReproducibleAndFair) {
+  Rng a(99), b(99);
+  int hits = 0;
+  for (int i = 0; i < 100000; ++i) {
+    bool x = a.chance(10);
+    EXPECT_EQ(x, b.chance(10));
+    hits += x;
+  }
+  EXPECT_NEAR(hits, 10000, 400);
+}
+
+TEST(Runtime, SoundPlaysForItsCatalogLength) {
+  TestWorld t;
+  World& w = t.make();
+  SoundId click = t.reg.sound("clickbuttons");  // 90 ms: 3 frames
+  w.sound_play(click);
+  EXPECT_TRUE(w.sound_playing(click));
+  w.step({});
+  w.step({});
+  EXPECT_TRUE(w.sound_playing(click));
+  w.step({});
+  EXPECT_FALSE(w.sound_playing(click));
+  SoundId music = t.reg.sound("Half_bit");
+  w.sound_loop(music);
+  for (int i = 0; i < 3000; ++i) w.step({});
+  EXPECT_TRUE(w.sound_playing(music));
+  w.sound_stop(music);
+  EXPECT_FALSE(w.sound_playing(music));
+}
+
+}  // namespace
+}  // namespace cubi
