@@ -26,6 +26,8 @@ void register_game(Registry& reg) {
   register_screens(reg);
   register_progress(reg);
   register_services(reg);
+  register_tutorial(reg);
+  register_custom_levels(reg);
   reg.finalize();
 }
 

@@ -10,6 +10,8 @@ void register_levels(Registry& reg);
 void register_screens(Registry& reg);
 void register_progress(Registry& reg);
 void register_services(Registry& reg);
+void register_tutorial(Registry& reg);
+void register_custom_levels(Registry& reg);
 
 // Builds the registry of the game once and returns it (it never changes afterwards).
 const Registry& game_registry();

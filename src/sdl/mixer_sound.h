@@ -1,0 +1,16 @@
+// The real game's sound: every catalog sound synthesized at start-up and played through
+// SDL2_mixer. With no audio device the game runs silently and is-playing still follows the
+// catalog's lengths.
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.h"
+#include "runtime/registry.h"
+
+namespace cubi {
+
+// Call after SDL_Init(SDL_INIT_AUDIO ...) has been tried; never fails.
+std::unique_ptr<SoundOut> make_mixer_sound(const Registry& reg);
+
+}  // namespace cubi
