@@ -34,7 +34,9 @@ struct Entity {
   bool visible = true;
   int depth = 0;  // larger is drawn first (further back)
 
+  // Due frames of alarms 0 to 11 (-1: off). Set them through World::set_alarm.
   int64_t alarm_due[12] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int64_t next_alarm = -1;  // the earliest due frame, or -1: lets the alarm phase skip idle entities
 
   std::string text;  // a free text slot for kinds that carry one
 
@@ -80,6 +82,7 @@ struct Entity {
   bool indexed_ = false, overflow_ = false;
   bool outside_ = false;
   bool dying_ = false;
+  bool solid_ = false;  // copied from the kind when indexed
   uint32_t mark_ = 0;
   uint32_t slot_ = 0;  // position in World's entity list
 };

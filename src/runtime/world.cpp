@@ -75,6 +75,10 @@ World::World(const Registry& reg, const Platform& pf, uint64_t seed)
     std::abort();
   }
   counts_.assign(reg.kind_count(), 0);
+  for (size_t k = 0; k < reg.kind_count(); ++k) {
+    isa_.push_back(reg.def(KindId(k)).isa);
+    solid_.push_back(reg.def(KindId(k)).solid);
+  }
 }
 
 World::~World() = default;
@@ -157,12 +161,18 @@ void World::alarm_phase() {
   size_t n = list_.size();
   for (size_t i = 0; i < n; ++i) {
     Entity* e = list_[i].get();
+    if (e->next_alarm < 0 || e->next_alarm > frame_) continue;
     for (int a = 0; a < 12 && e->alive; ++a) {
       if (e->alarm_due[a] == frame_) {
         e->alarm_due[a] = -1;
         fire(*e, alarm_event(a));
       }
     }
+    // Handlers may have set alarms again; find the earliest one still running.
+    e->next_alarm = -1;
+    for (int a = 0; a < 12; ++a)
+      if (e->alarm_due[a] >= frame_ && (e->next_alarm < 0 || e->alarm_due[a] < e->next_alarm))
+        e->next_alarm = e->alarm_due[a];
   }
 }
 
@@ -220,10 +230,10 @@ void World::collision_phase() {
     const auto& cl = reg_.def(e->kind).collide;
     if (cl.empty()) continue;
     near.clear();
-    index_.query(e->bbox_left(), e->bbox_top(), e->bbox_right(), e->bbox_bottom(),
-                 [&](Entity& o) {
-                   if (&o != e && o.alive && touches(*e, e->x_, e->y_, o)) near.push_back(&o);
-                 });
+    double l = e->bbox_left(), t = e->bbox_top(), r = e->bbox_right(), b = e->bbox_bottom();
+    index_.query(l, t, r, b, [&](const IndexSlot& s) {
+      if (s.e != e && s.overlaps(l, t, r, b)) near.push_back(s.e);
+    });
     if (near.empty()) continue;
     std::sort(near.begin(), near.end(), [](Entity* a, Entity* b) { return a->id < b->id; });
     for (const auto& [target, fn] : cl) {
@@ -238,6 +248,7 @@ void World::collision_phase() {
 
 void World::draw_phase() {
   draws_.clear();
+  draws_.reserve(list_.size() + 32);
   in_draw_ = true;
   std::vector<Entity*> order;
   order.reserve(list_.size());
@@ -290,7 +301,7 @@ void World::count_add(KindId k, int d) {
 }
 
 void World::reindex(Entity& e) {
-  if (e.indexed_) index_.update(e);
+  if (e.indexed_) index_.update(e, solid_[size_t(e.kind)]);
 }
 
 Entity& World::create(KindId k, double x, double y) {
@@ -314,7 +325,7 @@ Entity& World::create(KindId k, double x, double y) {
   e.slot_ = uint32_t(list_.size());
   list_.push_back(std::move(up));
   count_add(k, 1);
-  index_.insert(e);
+  index_insert(e);
   fire(e, Ev::Create);
   return e;
 }
@@ -342,6 +353,7 @@ void World::change_kind(Entity& e, KindId k) {
   count_add(k, 1);
   const KindDef& d = reg_.def(k);
   if (d.sprite != kNoSprite) set_sprite(e, d.sprite);
+  reindex(e);  // the kind and its solidity are part of the index
   fire(e, Ev::Create);
 }
 
@@ -410,27 +422,26 @@ void World::set_box(Entity& e, double ox, double oy, double w, double h) {
   e.box_oy_ = oy;
   e.box_w_ = w;
   e.box_h_ = h;
-  if (e.alive) index_.insert(e);
+  if (e.alive) index_insert(e);
 }
 
 Entity* World::instance_place(const Entity& e, double x, double y, KindId k) {
   if (!e.has_box()) return nullptr;
   Entity* found = nullptr;
-  double l = x + e.box_ox_, t = y + e.box_oy_;
-  index_.query(l, t, l + e.box_w_, t + e.box_h_, [&](Entity& o) {
-    if (&o == &e || !o.alive) return;
-    if (k != kAnyKind && !is_a(o, k)) return;
-    if (!touches(e, x, y, o)) return;
-    if (!found || o.id < found->id) found = &o;
+  double l = x + e.box_ox_, t = y + e.box_oy_, r = l + e.box_w_, b = t + e.box_h_;
+  index_.query(l, t, r, b, [&](const IndexSlot& s) {
+    if (s.e == &e || !s.overlaps(l, t, r, b)) return;
+    if (k != kAnyKind && !kind_is(s.kind, k)) return;
+    if (!found || s.e->id < found->id) found = s.e;
   });
   return found;
 }
 
 bool World::place_meeting(const Entity& e, double x, double y, KindId k) {
   if (!e.has_box()) return false;
-  double l = x + e.box_ox_, t = y + e.box_oy_;
-  return index_.query_until(l, t, l + e.box_w_, t + e.box_h_, [&](Entity& o) {
-    return &o != &e && o.alive && (k == kAnyKind || is_a(o, k)) && touches(e, x, y, o);
+  double l = x + e.box_ox_, t = y + e.box_oy_, r = l + e.box_w_, b = t + e.box_h_;
+  return index_.query_until(l, t, r, b, [&](const IndexSlot& s) {
+    return s.e != &e && s.overlaps(l, t, r, b) && (k == kAnyKind || kind_is(s.kind, k));
   });
 }
 
@@ -440,39 +451,34 @@ bool World::place_empty(const Entity& e, double x, double y) {
 
 bool World::place_free(const Entity& e, double x, double y) {
   if (!e.has_box()) return true;
-  double l = x + e.box_ox_, t = y + e.box_oy_;
-  return !index_.query_until(l, t, l + e.box_w_, t + e.box_h_, [&](Entity& o) {
-    return &o != &e && o.alive && reg_.def(o.kind).solid && touches(e, x, y, o);
+  double l = x + e.box_ox_, t = y + e.box_oy_, r = l + e.box_w_, b = t + e.box_h_;
+  return !index_.query_until(l, t, r, b, [&](const IndexSlot& s) {
+    return s.e != &e && s.solid && s.overlaps(l, t, r, b);
   });
 }
 
 bool World::box_meeting(double x, double y, double w, double h, KindId k, bool solid_only) {
-  return index_.query_until(x, y, x + w, y + h, [&](Entity& o) {
-    if (!o.alive || !o.has_box()) return false;
-    if (k != kAnyKind && !is_a(o, k)) return false;
-    if (solid_only && !reg_.def(o.kind).solid) return false;
-    return x < o.bbox_right() && o.bbox_left() < x + w && y < o.bbox_bottom() &&
-           o.bbox_top() < y + h;
+  return index_.query_until(x, y, x + w, y + h, [&](const IndexSlot& s) {
+    if (k != kAnyKind && !kind_is(s.kind, k)) return false;
+    if (solid_only && !s.solid) return false;
+    return s.overlaps(x, y, x + w, y + h);
   });
 }
 
 Entity* World::instance_position(double x, double y, KindId k) {
   Entity* found = nullptr;
-  index_.query(x, y, x + 1e-9, y + 1e-9, [&](Entity& o) {
-    if (!o.alive || !o.has_box()) return;
-    if (k != kAnyKind && !is_a(o, k)) return;
-    if (x >= o.bbox_left() && x < o.bbox_right() && y >= o.bbox_top() && y < o.bbox_bottom())
-      if (!found || o.id < found->id) found = &o;
+  index_.query(x, y, x + 1e-9, y + 1e-9, [&](const IndexSlot& s) {
+    if (k != kAnyKind && !kind_is(s.kind, k)) return;
+    if (x >= s.x1 && x < s.x2 && y >= s.y1 && y < s.y2)
+      if (!found || s.e->id < found->id) found = s.e;
   });
   return found;
 }
 
 void World::position_destroy(double x, double y) {
   std::vector<Entity*> hit;
-  index_.query(x, y, x + 1e-9, y + 1e-9, [&](Entity& o) {
-    if (o.alive && o.has_box() && x >= o.bbox_left() && x < o.bbox_right() &&
-        y >= o.bbox_top() && y < o.bbox_bottom())
-      hit.push_back(&o);
+  index_.query(x, y, x + 1e-9, y + 1e-9, [&](const IndexSlot& s) {
+    if (x >= s.x1 && x < s.x2 && y >= s.y1 && y < s.y2) hit.push_back(s.e);
   });
   std::sort(hit.begin(), hit.end(), [](Entity* a, Entity* b) { return a->id < b->id; });
   for (Entity* e : hit) destroy(*e);
@@ -494,6 +500,8 @@ bool World::pointer_over(const Entity& e) const {
 void World::set_alarm(Entity& e, int n, int frames) {
   if (n < 0 || n > 11) return;
   e.alarm_due[n] = frames > 0 ? frame_ + frames : -1;
+  if (frames > 0 && (e.next_alarm < 0 || e.alarm_due[n] < e.next_alarm))
+    e.next_alarm = e.alarm_due[n];
 }
 
 int World::alarm(const Entity& e, int n) const {

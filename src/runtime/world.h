@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,8 +66,8 @@ class World {
   void destroy(Entity& e);                       // runs the removal handling, then removes
   void remove_silently(Entity& e);               // removes without any handling
   void change_kind(Entity& e, KindId k);         // removal of the old kind, creation of the new
-  bool is_a(const Entity& e, KindId k) const { return reg_.def(e.kind).isa.test(size_t(k)); }
-  bool kind_is(KindId kind, KindId base) const { return reg_.def(kind).isa.test(size_t(base)); }
+  bool is_a(const Entity& e, KindId k) const { return isa_[size_t(e.kind)].test(size_t(k)); }
+  bool kind_is(KindId kind, KindId base) const { return isa_[size_t(kind)].test(size_t(base)); }
 
   int count(KindId k) const { return counts_[size_t(k)]; }  // derived kinds included
   bool exists(KindId k) const { return count(k) > 0; }
@@ -215,11 +216,14 @@ class World {
   void count_add(KindId k, int d);
   void reindex(Entity& e);
   bool touches(const Entity& a, double ax, double ay, const Entity& b) const;
+  void index_insert(Entity& e) { index_.insert(e, solid_[size_t(e.kind)]); }
 
   const Registry& reg_;
   Platform pf_;
   std::vector<std::unique_ptr<Entity>> list_;
   std::vector<int> counts_;
+  std::vector<std::bitset<kMaxKinds>> isa_;  // compact copy of each kind's ancestry
+  std::vector<uint8_t> solid_;
   SpatialIndex index_;
   EntityId next_id_ = 1;
   int64_t frame_ = 0;
