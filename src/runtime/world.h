@@ -131,6 +131,8 @@ class World {
   void restart_game();
   void quit();
   bool quitting() const { return quit_; }
+  // Takes back a close of the application (the soak player plays on from the start).
+  void cancel_quit() { quit_ = false; }
   // Immediately leaves the current screen and builds another (the runner's goto).
   void enter_screen_now(ScreenId s);
   ScreenId startup_screen = kNoScreen;

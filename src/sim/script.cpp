@@ -16,6 +16,7 @@
 #include "platform/headless.h"
 #include "runtime/format.h"
 #include "runtime/world.h"
+#include "sim/soak.h"
 #include "state/startup.h"
 
 namespace cubi {
@@ -340,7 +341,7 @@ class Runner {
         if (l.words[1].text == k) return true;
       return fail(l.number, "unknown key " + l.words[1].text);
     }
-    if (c == "frames") {
+    if (c == "frames" || c == "soak") {
       long long v;
       if (!need(l, 1)) return false;
       if (!parse_count(l.words[1].text, v)) return fail(l.number, "malformed number " + l.words[1].text);
@@ -582,6 +583,20 @@ class Runner {
           return 0;
         }
       }
+      return -1;
+    }
+    if (c == "soak") {
+      long long n;
+      parse_count(arg(1), n);
+      ScriptHost* host = host_.get();
+      SoakResult r = soak(w, n, setup_.seed, [](void* h) { static_cast<ScriptHost*>(h)->after_frame(); },
+                          host);
+      if (!r.ok) {
+        out_.flush();
+        err_ << "line " << l.number << ": soak: " << r.failure << "\n";
+        return 1;
+      }
+      out_ << "soak " << r.frames << " frames, " << r.screens << " screen changes, ok\n";
       return -1;
     }
     if (c == "print" || c == "expect") {
