@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps test-deps configure build run test bench clean
+.PHONY: all deps test-deps configure build run test test-plain test-sanitize bench clean
 
 all: build
 
@@ -20,11 +20,21 @@ build: deps configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/src/sdl/cubimora || ./$(BUILD)/cubimora
+	@if [ -x ./$(BUILD)/src/sdl/cubimora ]; then exec ./$(BUILD)/src/sdl/cubimora; \
+	else exec ./$(BUILD)/cubimora; fi
 
-test: test-deps configure
+# Every test, then every test again under AddressSanitizer and UBSan.
+test: test-plain test-sanitize
+
+test-plain: test-deps configure
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: test-deps
+	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DCUBIMORA_SANITIZE=ON -DCUBIMORA_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD)-asan -j $(JOBS)
+	@cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 bench: deps configure
 	@cmake --build $(BUILD) -j $(JOBS) --target cubimora_bench
