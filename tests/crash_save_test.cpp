@@ -19,8 +19,8 @@ namespace {
 std::string version_text(long v) {
   std::string body;
   for (int i = 0; i < 4000; ++i) body += char('a' + (v + i) % 26);
-  return "[Acheviements]\nstat1=" + std::to_string(v) + "\nbody=" + body + "\nend=" +
-         std::to_string(v) + "\n";
+  return "[Acheviements]\nstat1=" + std::to_string(v) + "\nbody=" + body +
+         "\nend=" + std::to_string(v) + "\n";
 }
 
 bool whole_version(const std::string& text) {

@@ -53,7 +53,8 @@ TEST(Runner, ExpectReportsTheMismatch) {
 }
 
 TEST(Runner, PrintsNumbersAndTextsInTheirForms) {
-  Outcome r = run("set score 22.5\nset addedtext \"Bo \\\"b\\\"\"\nprint score addedtext diffsetting\n");
+  Outcome r =
+      run("set score 22.5\nset addedtext \"Bo \\\"b\\\"\"\nprint score addedtext diffsetting\n");
   EXPECT_EQ(r.rc, 0);
   EXPECT_EQ(r.out, "score 22.5\naddedtext \"Bo \\\"b\\\"\"\ndiffsetting 1\n");
 }

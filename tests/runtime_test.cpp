@@ -12,7 +12,9 @@ namespace cubi {
 namespace {
 
 std::vector<std::string>* g_log;
-void log(const std::string& s) { g_log->push_back(s); }
+void log(const std::string& s) {
+  g_log->push_back(s);
+}
 
 struct TestWorld {
   Registry reg;
@@ -91,9 +93,8 @@ TEST(Runtime, ChangeKindKeepsDataAndRunsRemovalThenCreation) {
   TestWorld t;
   static FieldId f = field("mark");
   t.reg.define("old").on(Ev::Destroy, [](World&, Entity&) { log("old-destroy"); });
-  t.reg.define("new").on(Ev::Create, [](World&, Entity& e) {
-    log("new-create " + std::to_string(int(e.get(f))));
-  });
+  t.reg.define("new").on(
+      Ev::Create, [](World&, Entity& e) { log("new-create " + std::to_string(int(e.get(f)))); });
   World& w = t.make();
   Entity& e = w.create(t.reg.find_kind("old"), 64, 96);
   e.set(f, 42);
@@ -131,9 +132,8 @@ TEST(Runtime, BoxesAreHalfOpen) {
 TEST(Runtime, PositionDestroyRemovesEveryCoveringEntityWithHandling) {
   TestWorld t;
   SpriteId s = t.reg.define_sprite("spr_block", 32, 32);
-  t.reg.define("block").with_sprite(s).on(Ev::Destroy, [](World&, Entity& e) {
-    log("gone " + std::to_string(int(e.x())));
-  });
+  t.reg.define("block").with_sprite(s).on(
+      Ev::Destroy, [](World&, Entity& e) { log("gone " + std::to_string(int(e.x()))); });
   World& w = t.make();
   KindId block = t.reg.find_kind("block");
   w.create(block, 0, 0);

@@ -36,7 +36,9 @@ void FsStorage::warn_once(const std::string& what) {
   std::fprintf(stderr, "cubimora: %s; settings and scores will not be saved\n", what.c_str());
 }
 
-std::string FsStorage::path(const std::string& name) const { return dir_ + "/" + name; }
+std::string FsStorage::path(const std::string& name) const {
+  return dir_ + "/" + name;
+}
 
 bool FsStorage::read(const std::string& name, std::string& out) {
   out.clear();

@@ -36,7 +36,8 @@ struct Entity {
 
   // Due frames of alarms 0 to 11 (-1: off). Set them through World::set_alarm.
   int64_t alarm_due[12] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-  int64_t next_alarm = -1;  // the earliest due frame, or -1: lets the alarm phase skip idle entities
+  int64_t next_alarm =
+      -1;  // the earliest due frame, or -1: lets the alarm phase skip idle entities
 
   std::string text;  // a free text slot for kinds that carry one
 
@@ -65,7 +66,7 @@ struct Entity {
   bool has_box() const { return box_w_ > 0 && box_h_ > 0; }
   double bbox_left() const { return x_ + box_ox_; }
   double bbox_top() const { return y_ + box_oy_; }
-  double bbox_right() const { return x_ + box_ox_ + box_w_; }  // exclusive
+  double bbox_right() const { return x_ + box_ox_ + box_w_; }   // exclusive
   double bbox_bottom() const { return y_ + box_oy_ + box_h_; }  // exclusive
   double box_w() const { return box_w_; }
   double box_h() const { return box_h_; }

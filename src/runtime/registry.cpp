@@ -116,7 +116,8 @@ void Registry::finalize() {
     d.collide.clear();
     // Walk from the kind itself up to its root; the nearest handler wins.
     int guard = 0;
-    for (KindId k = d.id; k != kNoKind && guard < kMaxKinds; k = kinds_[size_t(k)].parent, ++guard) {
+    for (KindId k = d.id; k != kNoKind && guard < kMaxKinds;
+         k = kinds_[size_t(k)].parent, ++guard) {
       const KindDef& a = kinds_[size_t(k)];
       d.isa.set(size_t(k));
       for (size_t e = 0; e < size_t(kEventCount); ++e)
@@ -152,7 +153,9 @@ FieldId field(std::string_view name) {
   return id;
 }
 
-const std::string& field_name(FieldId id) { return fields().names[size_t(id)]; }
+const std::string& field_name(FieldId id) {
+  return fields().names[size_t(id)];
+}
 
 FieldId find_field(std::string_view name) {
   auto& t = fields();
@@ -160,6 +163,8 @@ FieldId find_field(std::string_view name) {
   return it == t.index.end() ? FieldId(-1) : it->second;
 }
 
-size_t field_count() { return fields().names.size(); }
+size_t field_count() {
+  return fields().names.size();
+}
 
 }  // namespace cubi

@@ -69,6 +69,8 @@ enum class Ev : uint8_t {
   Count
 };
 constexpr int kEventCount = int(Ev::Count);
-constexpr Ev alarm_event(int n) { return Ev(int(Ev::Alarm0) + n); }
+constexpr Ev alarm_event(int n) {
+  return Ev(int(Ev::Alarm0) + n);
+}
 
 }  // namespace cubi

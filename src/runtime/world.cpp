@@ -1,14 +1,14 @@
 // The frame loop and the runtime services of the world.
 #include "runtime/world.h"
 
-#include "runtime/format.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "runtime/format.h"
 
 namespace cubi {
 
@@ -107,21 +107,11 @@ bool World::step(const std::vector<InputEvent>& input) {
         mouse_down = false;
         pointer_phase(Ev::ReleaseOver, Ev::ReleaseAny, in.x, in.y);
         break;
-      case InputEvent::Secondary:
-        pointer_phase(Ev::SecondaryOver, Ev::Count, in.x, in.y);
-        break;
-      case InputEvent::Middle:
-        pointer_phase(Ev::MiddleOver, Ev::Count, in.x, in.y);
-        break;
-      case InputEvent::Back:
-        phase(Ev::BackKey);
-        break;
-      case InputEvent::Text:
-        keyboard_string += in.text;
-        break;
-      case InputEvent::KeyPress:
-        keys_ |= 1u << unsigned(in.key);
-        break;
+      case InputEvent::Secondary: pointer_phase(Ev::SecondaryOver, Ev::Count, in.x, in.y); break;
+      case InputEvent::Middle: pointer_phase(Ev::MiddleOver, Ev::Count, in.x, in.y); break;
+      case InputEvent::Back: phase(Ev::BackKey); break;
+      case InputEvent::Text: keyboard_string += in.text; break;
+      case InputEvent::KeyPress: keys_ |= 1u << unsigned(in.key); break;
     }
   }
   if (mouse_down) phase(Ev::HoldAny);
@@ -401,8 +391,12 @@ void World::set_motion(Entity& e, double speed, double direction) {
   e.direction = norm_dir(direction);
 }
 
-double World::hspeed(const Entity& e) const { return e.speed * dcos(e.direction); }
-double World::vspeed(const Entity& e) const { return -e.speed * dsin(e.direction); }
+double World::hspeed(const Entity& e) const {
+  return e.speed * dcos(e.direction);
+}
+double World::vspeed(const Entity& e) const {
+  return -e.speed * dsin(e.direction);
+}
 
 void World::set_sprite(Entity& e, SpriteId s) {
   if (e.sprite == s) return;
@@ -513,7 +507,9 @@ void World::set_alarm_all(KindId k, int n, int frames) {
   each(k, [&](Entity& e) { set_alarm(e, n, frames); });
 }
 
-void World::randomize() { rng.seed_with(randomize_seed); }
+void World::randomize() {
+  rng.seed_with(randomize_seed);
+}
 
 // ---------------------------------------------------------------- screens
 
@@ -526,9 +522,15 @@ void World::goto_screen(ScreenId s) {
   if (s != kNoScreen) pending_screen_ = s;
 }
 
-void World::restart_screen() { pending_screen_ = screen_; }
-void World::restart_game() { pending_restart_game_ = true; }
-void World::quit() { quit_ = true; }
+void World::restart_screen() {
+  pending_screen_ = screen_;
+}
+void World::restart_game() {
+  pending_restart_game_ = true;
+}
+void World::quit() {
+  quit_ = true;
+}
 
 void World::clear_entities() {
   // Leaving a screen removes its entities without their removal handling.
@@ -575,12 +577,12 @@ void World::draw_sprite(SpriteId s, int frame, double x, double y, double xscale
 }
 
 void World::draw_self(const Entity& e) {
-  draw_sprite(e.sprite, int(std::floor(e.image_index)), e.x_, e.y_, e.image_xscale,
-              e.image_yscale, e.image_alpha);
+  draw_sprite(e.sprite, int(std::floor(e.image_index)), e.x_, e.y_, e.image_xscale, e.image_yscale,
+              e.image_alpha);
 }
 
-void World::draw_text(double x, double y, std::string text, Color c, HAlign ha, VAlign va,
-                      Font f, double scale) {
+void World::draw_text(double x, double y, std::string text, Color c, HAlign ha, VAlign va, Font f,
+                      double scale) {
   DrawItem d;
   d.type = DrawItem::Text;
   d.x = x;
@@ -634,7 +636,9 @@ void World::sound_stop(SoundId s) {
   record(ev);
 }
 
-bool World::sound_playing(SoundId s) { return s >= 0 && pf_.sound && pf_.sound->playing(s); }
+bool World::sound_playing(SoundId s) {
+  return s >= 0 && pf_.sound && pf_.sound->playing(s);
+}
 
 void World::sfx(SoundId s) {
   if (st.gamesound == 1 && !sound_playing(s)) sound_play(s);
@@ -660,7 +664,9 @@ DeviceKind World::device() const {
   return pf_.device ? pf_.device->kind() : DeviceKind::Desktop;
 }
 
-bool World::network_connected() const { return pf_.device && pf_.device->network_connected(); }
+bool World::network_connected() const {
+  return pf_.device && pf_.device->network_connected();
+}
 
 void World::keep_awake(bool on) {
   if (pf_.device) pf_.device->keep_awake(on);
@@ -699,8 +705,12 @@ bool World::file_delete(const std::string& name) {
   return pf_.storage && pf_.storage->remove(name);
 }
 
-bool World::games_available() { return pf_.games && pf_.games->available(); }
-bool World::games_signed_in() { return pf_.games && pf_.games->signed_in(); }
+bool World::games_available() {
+  return pf_.games && pf_.games->available();
+}
+bool World::games_signed_in() {
+  return pf_.games && pf_.games->signed_in();
+}
 
 void World::games_sign_in() {
   if (pf_.games) pf_.games->sign_in();
@@ -753,11 +763,11 @@ void World::ads_banner(double x, double y) {
   record(ev);
 }
 
-void World::flush_textures() { record({PfEvent::FlushTextures}); }
+void World::flush_textures() {
+  record({PfEvent::FlushTextures});
+}
 
 // ---------------------------------------------------------------- printing and hashing
-
-
 
 std::string World::format_event(const PfEvent& ev) const {
   char col[16];

@@ -22,9 +22,25 @@ namespace cubi {
 // A platform call as the runner prints it ("sound clickbuttons", "haptic 3", ...).
 struct PfEvent {
   enum Type : uint8_t {
-    Sound, Loop, Stop, Haptic, HapticStop, Effect, AdsInit, AdsBanner, GamesSignin,
-    GamesSignout, PostScore, PostAchievement, ShowLeaderboards, ShowAchievements, Write,
-    Delete, Screen, FlushTextures, Quit
+    Sound,
+    Loop,
+    Stop,
+    Haptic,
+    HapticStop,
+    Effect,
+    AdsInit,
+    AdsBanner,
+    GamesSignin,
+    GamesSignout,
+    PostScore,
+    PostAchievement,
+    ShowLeaderboards,
+    ShowAchievements,
+    Write,
+    Delete,
+    Screen,
+    FlushTextures,
+    Quit
   } type;
   PfEvent(Type t = Quit) : type(t) {}
   int a = 0;  // sound, haptic number, screen, effect type
@@ -83,9 +99,9 @@ class World {
       if (e->alive && is_a(*e, k)) fn(*e);
     }
   }
-  void destroy_all(KindId k);            // with removal handling
-  void remove_all_silently(KindId k);    // without
-  size_t entity_count() const;           // live entities
+  void destroy_all(KindId k);          // with removal handling
+  void remove_all_silently(KindId k);  // without
+  size_t entity_count() const;         // live entities
   const std::vector<std::unique_ptr<Entity>>& entities() const { return list_; }
 
   // ---- position, motion, boxes ----
@@ -143,15 +159,14 @@ class World {
   bool mouse_down = false;
   std::string keyboard_string;  // the typed-text buffer
   bool key_pressed(Key k) const { return keys_ & (1u << unsigned(k)); }
-  bool typing = false;          // a text is being typed (Backspace is not Back then)
+  bool typing = false;  // a text is being typed (Backspace is not Back then)
 
   // ---- drawing (valid during the draw phase; the list of the last frame stays) ----
-  void draw_sprite(SpriteId s, int frame, double x, double y, double xscale = 1,
-                   double yscale = 1, double alpha = 1, Color blend = kWhite);
+  void draw_sprite(SpriteId s, int frame, double x, double y, double xscale = 1, double yscale = 1,
+                   double alpha = 1, Color blend = kWhite);
   void draw_self(const Entity& e);
-  void draw_text(double x, double y, std::string text, Color c = kWhite,
-                 HAlign ha = HAlign::Left, VAlign va = VAlign::Top, Font f = Font::Normal,
-                 double scale = 1);
+  void draw_text(double x, double y, std::string text, Color c = kWhite, HAlign ha = HAlign::Left,
+                 VAlign va = VAlign::Top, Font f = Font::Normal, double scale = 1);
   void draw_rect(double x1, double y1, double x2, double y2, Color c, bool outline = false,
                  double alpha = 1);
   const std::vector<DrawItem>& draws() const { return draws_; }
@@ -164,7 +179,7 @@ class World {
   bool sound_playing(SoundId s);
   void sfx(SoundId s);  // an effect: only while gamesound is 1 and not already playing
   void haptic_raw(int n);
-  void haptic(int n);   // only on a phone with vibrations 1
+  void haptic(int n);  // only on a phone with vibrations 1
   void haptic_stop();
   DeviceKind device() const;
   bool is_phone() const { return device() != DeviceKind::Desktop; }

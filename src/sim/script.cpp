@@ -49,9 +49,7 @@ bool split_line(const std::string& line, std::vector<Word>& words, std::string& 
             case 't': w.text += '\t'; break;
             case '"': w.text += '"'; break;
             case '\\': w.text += '\\'; break;
-            default:
-              w.text += '\\';
-              w.text += e;
+            default: w.text += '\\'; w.text += e;
           }
           continue;
         }
@@ -102,9 +100,9 @@ struct Probe {
   SoundId sound = -1;
 };
 
-const char* const kEntityProps[] = {"x",     "y",      "speed",  "direction", "gravity",
-                                    "sprite", "image", "xstart", "ystart",    "depth",
-                                    "visible", "id",   "kind"};
+const char* const kEntityProps[] = {"x",       "y",     "speed",  "direction", "gravity",
+                                    "sprite",  "image", "xstart", "ystart",    "depth",
+                                    "visible", "id",    "kind"};
 
 bool parse_probe(const Registry& reg, const std::string& name, Probe& p, std::string& error) {
   if (name == "frame") return p.kind = Probe::Frame, true;
@@ -130,7 +128,8 @@ bool parse_probe(const Registry& reg, const std::string& name, Probe& p, std::st
     size_t hashpos = k.find('#');
     if (hashpos != std::string::npos) {
       long long nth;
-      if (!parse_count(k.substr(hashpos + 1), nth)) return error = "malformed number in " + name, false;
+      if (!parse_count(k.substr(hashpos + 1), nth))
+        return error = "malformed number in " + name, false;
       p.nth = int(nth);
       k = k.substr(0, hashpos);
     }
@@ -282,7 +281,8 @@ class Runner {
     if (c == "seed") {
       long long v;
       if (!need(l, 1) || !setup_only()) return false;
-      if (!parse_count(l.words[1].text, v)) return fail(l.number, "malformed number " + l.words[1].text);
+      if (!parse_count(l.words[1].text, v))
+        return fail(l.number, "malformed number " + l.words[1].text);
       return true;
     }
     if (c == "device") {
@@ -344,7 +344,8 @@ class Runner {
     if (c == "frames" || c == "soak") {
       long long v;
       if (!need(l, 1)) return false;
-      if (!parse_count(l.words[1].text, v)) return fail(l.number, "malformed number " + l.words[1].text);
+      if (!parse_count(l.words[1].text, v))
+        return fail(l.number, "malformed number " + l.words[1].text);
       return true;
     }
     if (c == "print") {
@@ -403,8 +404,9 @@ class Runner {
     std::ostringstream o;
     o << "{\"frame\":" << w.frame() << ",\"screen\":" << json_string(w.screen_name())
       << ",\"device\":\""
-      << (w.device() == DeviceKind::Desktop ? "desktop"
-                                            : w.device() == DeviceKind::Android ? "android" : "ios")
+      << (w.device() == DeviceKind::Desktop   ? "desktop"
+          : w.device() == DeviceKind::Android ? "android"
+                                              : "ios")
       << "\",\"score\":" << format_number(w.st.score) << ",\"state\":{";
     bool first = true;
     for (const auto& f : record_fields()) {
@@ -418,9 +420,10 @@ class Runner {
     for (const auto& up : w.entities()) {
       const Entity& e = *up;
       if (!e.alive) continue;
-      o << (first ? "" : ",") << "{\"id\":" << e.id << ",\"kind\":" << json_string(reg.def(e.kind).name)
-        << ",\"x\":" << format_number(e.x()) << ",\"y\":" << format_number(e.y())
-        << ",\"speed\":" << format_number(e.speed) << ",\"direction\":" << format_number(e.direction)
+      o << (first ? "" : ",") << "{\"id\":" << e.id
+        << ",\"kind\":" << json_string(reg.def(e.kind).name) << ",\"x\":" << format_number(e.x())
+        << ",\"y\":" << format_number(e.y()) << ",\"speed\":" << format_number(e.speed)
+        << ",\"direction\":" << format_number(e.direction)
         << ",\"sprite\":" << json_string(e.sprite == kNoSprite ? "" : reg.sprite_def(e.sprite).name)
         << ",\"image\":" << format_number(std::floor(e.image_index)) << ",\"alarms\":{";
       bool fa = true;
@@ -543,9 +546,9 @@ class Runner {
     }
     if (c == "press" || c == "release" || c == "move" || c == "secondary" || c == "middle") {
       InputEvent ev;
-      ev.type = c == "press"     ? InputEvent::Press
-                : c == "release" ? InputEvent::Release
-                : c == "move"    ? InputEvent::Move
+      ev.type = c == "press"       ? InputEvent::Press
+                : c == "release"   ? InputEvent::Release
+                : c == "move"      ? InputEvent::Move
                 : c == "secondary" ? InputEvent::Secondary
                                    : InputEvent::Middle;
       ev.x = num(1);
@@ -589,8 +592,8 @@ class Runner {
       long long n;
       parse_count(arg(1), n);
       ScriptHost* host = host_.get();
-      SoakResult r = soak(w, n, setup_.seed, [](void* h) { static_cast<ScriptHost*>(h)->after_frame(); },
-                          host);
+      SoakResult r = soak(
+          w, n, setup_.seed, [](void* h) { static_cast<ScriptHost*>(h)->after_frame(); }, host);
       if (!r.ok) {
         out_.flush();
         err_ << "line " << l.number << ": soak: " << r.failure << "\n";

@@ -30,7 +30,9 @@ struct Kinds {
   }
 };
 
-bool on_grid(double v) { return std::fmod(v, 32.0) == 0; }
+bool on_grid(double v) {
+  return std::fmod(v, 32.0) == 0;
+}
 
 }  // namespace
 
@@ -87,11 +89,11 @@ SoakResult soak(World& w, int64_t frames, uint64_t seed, void (*after_frame)(voi
   SoakResult res;
   Rng r(seed ^ 0x5eed5eed5eedull);
   const Registry& reg = w.reg();
-  const char* screens[] = {"main_menu",  "Game_modes",    "Mode_options", "options",
-                           "Gamedifficulty", "Music_options", "pick_music", "sensitivity",
-                           "block_pick", "Name_Entry",    "HighScores",   "Ach_page1",
-                           "Custom_Level", "tutorial_room", "room1Maingame", "dumperlevel",
-                           "Cus_level1", "Cus_level5",    "Cus_level10"};
+  const char* screens[] = {"main_menu",      "Game_modes",    "Mode_options",  "options",
+                           "Gamedifficulty", "Music_options", "pick_music",    "sensitivity",
+                           "block_pick",     "Name_Entry",    "HighScores",    "Ach_page1",
+                           "Custom_Level",   "tutorial_room", "room1Maingame", "dumperlevel",
+                           "Cus_level1",     "Cus_level5",    "Cus_level10"};
   std::vector<InputEvent> in;
   ScreenId last = w.screen();
   double hold_x = 0, hold_y = 0;

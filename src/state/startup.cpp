@@ -41,7 +41,9 @@ void load_draw(World& w, Entity&) {
   w.draw_text(70, 576, "A puzzle of sliding blocks", kWhite);
 }
 
-void startup_layout(World& w) { w.create(K_load, 0, 0); }
+void startup_layout(World& w) {
+  w.create(K_load, 0, 0);
+}
 
 }  // namespace
 
