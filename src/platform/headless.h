@@ -46,19 +46,40 @@ class HeadlessDevice : public Device {
   bool network_connected() const override { return network; }
 };
 
-// A games service that is there and answers at once; sign-in follows the calls.
+// A games service that is there and answers at once, except that a sign-in, like the real
+// service's own sign-in dialog, finishes `signin_frames` frames after it was asked for (the
+// player may also cancel it). Posts and views are counted so tests can see them.
 class HeadlessGames : public GamesService {
  public:
-  bool present = true;
-  bool in = false;
+  bool present = true;       // the device has the service
+  bool in = false;           // signed in
+  bool accept_signin = true; // the player completes the sign-in dialog (false: cancels it)
+  int signin_frames = 10;    // frames from sign_in() to the status change
+  int scores_posted = 0, achievements_posted = 0, views_shown = 0;
+
   bool available() override { return present && in; }
   bool signed_in() override { return in; }
-  void sign_in() override { in = present; }
+  void sign_in() override {
+    if (present && !in && signin_due_ < 0) signin_due_ = now_ + signin_frames;
+  }
+  // Signing out does not close a sign-in dialog that is already open.
   void sign_out() override { in = false; }
-  void post_score(const std::string&, double) override {}
-  void post_achievement(const std::string&, double) override {}
-  void show_leaderboards() override {}
-  void show_achievements() override {}
+  bool signin_pending() const { return signin_due_ >= 0; }
+  void post_score(const std::string&, double) override { ++scores_posted; }
+  void post_achievement(const std::string&, double) override { ++achievements_posted; }
+  void show_leaderboards() override { ++views_shown; }
+  void show_achievements() override { ++views_shown; }
+  void advance(int64_t frame) override {
+    now_ = frame;
+    if (signin_due_ >= 0 && now_ >= signin_due_) {
+      signin_due_ = -1;
+      if (accept_signin && present) in = true;
+    }
+  }
+
+ private:
+  int64_t now_ = 0;
+  int64_t signin_due_ = -1;
 };
 
 class HeadlessAds : public Ads {

@@ -57,6 +57,8 @@ class GamesService {
   virtual void post_achievement(const std::string& id, double percent) = 0;
   virtual void show_leaderboards() = 0;
   virtual void show_achievements() = 0;
+  // Called at the start of every frame with the frame number: a sign-in finishes later.
+  virtual void advance(int64_t /*frame*/) {}
 };
 
 class Ads {

@@ -89,6 +89,7 @@ bool World::step(const std::vector<InputEvent>& input) {
   if (quit_) return false;
   ++frame_;
   if (pf_.sound) pf_.sound->advance(frame_);
+  if (pf_.games) pf_.games->advance(frame_);
   phase(Ev::BeginStep);
   alarm_phase();
 

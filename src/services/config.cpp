@@ -1,19 +1,76 @@
-// Placeholder configuration (clearly fake identifiers) until the services land.
+// Service identifiers from the configuration file, with clearly fake defaults.
 #include "services/config.h"
+
+#include "runtime/world.h"
 
 namespace cubi {
 
-std::string ad_unit_id(World&) { return "test-ad-unit-0000"; }
+namespace {
 
-std::string leaderboard_id(World&, Leaderboard board) {
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// An identifier goes to the service as it stands: printable, no spaces, of a sane length.
+bool usable_id(std::string_view v) {
+  if (v.empty() || v.size() > 200) return false;
+  for (char c : v) {
+    auto u = static_cast<unsigned char>(c);
+    if (u <= 32 || u == 127) return false;
+  }
+  return true;
+}
+
+std::string configured(World& w, std::string_view key, const std::string& fallback) {
+  std::string text;
+  if (!w.file_read(kServiceConfigFile, text)) return fallback;
+  return config_value(text, key, fallback);
+}
+
+}  // namespace
+
+std::string config_value(std::string_view text, std::string_view key,
+                         const std::string& fallback) {
+  std::string found = fallback;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = trim(text.substr(pos, end - pos));
+    pos = end + 1;
+    if (line.empty() || line[0] == '#' || line[0] == ';' || line[0] == '[') continue;
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    if (trim(line.substr(0, eq)) != key) continue;
+    std::string_view value = trim(line.substr(eq + 1));
+    // The last usable line wins, as in an INI file edited by hand.
+    if (usable_id(value)) found = std::string(value);
+  }
+  return found;
+}
+
+std::string ad_unit_id(World& w) { return configured(w, "ad_unit", "test-ad-unit-0000"); }
+
+std::string leaderboard_id(World& w, Leaderboard board) {
   switch (board) {
-    case Leaderboard::BlocksDestroyed: return "test-board-blocks";
-    case Leaderboard::Main: return "test-board-main";
-    case Leaderboard::Sandbox: return "test-board-sandbox";
+    case Leaderboard::BlocksDestroyed:
+      return configured(w, "leaderboard_blocks", "test-board-blocks");
+    case Leaderboard::Main: return configured(w, "leaderboard_main", "test-board-main");
+    case Leaderboard::Sandbox: return configured(w, "leaderboard_sandbox", "test-board-sandbox");
   }
   return "test-board";
 }
 
-std::string service_achievement_id(World&, int n) { return "test-achievement-" + std::to_string(n); }
+std::string service_achievement_id(World& w, int n) {
+  static const char* const kKeys[] = {"achievement_name_entered", "achievement_tutorial_finished",
+                                      "achievement_ten_starts", "achievement_signed_in",
+                                      "achievement_tutorial_rows"};
+  std::string fallback = "test-achievement-" + std::to_string(n);
+  if (n < 1 || n > 5) return fallback;
+  return configured(w, kKeys[n - 1], fallback);
+}
 
 }  // namespace cubi
