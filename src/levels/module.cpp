@@ -1,8 +1,155 @@
-// Registration of the levels module's kinds, sprites and screens.
+// Registration of the levels module's kinds, sprites and screens, and its shared helpers.
 #include "game/modules.h"
+#include "levels/levels.h"
 
 namespace cubi {
 
-void register_levels(Registry&) {}
+namespace levels {
+
+Kinds K;
+Sounds S;
+Sprites SP;
+Screens SC;
+
+Colour kColours[6] = {
+    {"obj_redblock", kNoKind, &Record::redblock, &Record::redblockbak, &Record::redtotalscore,
+     &Record::redpick, {}},
+    {"obj_lightblueblock", kNoKind, &Record::liteblueblock, &Record::liteblueblockbak,
+     &Record::litebluetotalscore, &Record::lightbluepick, {}},
+    {"obj_greenblock", kNoKind, &Record::greenblock, &Record::greenblockbak,
+     &Record::greentotalscore, &Record::greenpick, {}},
+    {"obj_yellowblock", kNoKind, &Record::yellowblock, &Record::yellowblockbak,
+     &Record::yellowtotalscore, &Record::yellowpick, {}},
+    {"obj_orangeblock", kNoKind, &Record::orangeblock, &Record::orangeblockbak,
+     &Record::orangetotalscore, &Record::orangepick, {}},
+    {"obj_blueblock", kNoKind, &Record::blueblock, &Record::blueblockbak,
+     &Record::bluetotalscore, &Record::bluepick, {}},
+};
+
+namespace {
+
+const char* const kLookSprites[6][3] = {
+    {"spr_redblock", "sprredblock1", "sprredblock2"},
+    {"sprlightblueblock", "sprlightblueblock1", "sprlightblue2"},
+    {"sprgreenblock", "sprgreenblock1", "sprgreenblock2"},
+    {"spryellowblock", "spryellowblock1", "spryellowblock2"},
+    {"sprorangeblock", "sprorangeblock1", "sprorangeblock2"},
+    {"spr_blueblock", "sprblueblock1", "sprblueblock2"},
+};
+
+}  // namespace
+
+SoundId track(int n) {
+  switch (n) {
+    case 1: return S.half_bit;
+    case 2: return S.killing_time;
+    case 3: return S.take_the_lead;
+    case 4: return S.zap_beat;
+  }
+  return -1;
+}
+
+bool cell_free(World& w, double x, double y) {
+  // Solid entities first; the block kinds by name as well, so the test never depends on
+  // every block kind being marked solid.
+  if (w.box_meeting(x, y, kCell, kCell, kAnyKind, true)) return false;
+  for (KindId k : {K.block, K.anyblock_parent, K.dud, K.breakable, K.endblock, K.tut_dud})
+    if (w.box_meeting(x, y, kCell, kCell, k)) return false;
+  return true;
+}
+
+int custom_level_number(const World& w) {
+  const std::string& name = w.screen_name();
+  const std::string prefix = "Cus_level";
+  if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size()) return 0;
+  int n = 0;
+  for (size_t i = prefix.size(); i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    n = n * 10 + (name[i] - '0');
+  }
+  return n >= 1 && n <= 10 ? n : 0;
+}
+
+std::string act_word(const World& w) {
+  return w.st.phoneenabled == 1 ? "Tap" : "Click";
+}
+
+void game_over(World& w) {
+  w.each(K.block, [&](Entity& e) { w.change_kind(e, K.gameover); });
+  w.destroy_all(K.hud);
+  w.goto_screen(SC.highscores);
+}
+
+void set_haptics_timer(World& w, int frames) {
+  w.set_alarm_all(K.setep, 1, frames);
+}
+
+}  // namespace levels
+
+void register_levels(Registry& reg) {
+  using namespace levels;
+  K.make_color = reg.kind("objmake_color");
+  K.block_adder = reg.kind("obj_block_adder");
+  K.anyblockmaker = reg.kind("obj_anyblockmaker");
+  K.setep = reg.kind("obj_setep_block");
+  K.firstload = reg.kind("obj_firstload");
+  K.main_lvl_count = reg.kind("objMainLvlCount");
+  K.room_counter = reg.kind("objRoom_counter");
+  K.end_check = reg.kind("objEndLevelCheck");
+  K.winner = reg.kind("obj_winner");
+  K.dumper = reg.kind("objdumper_block_maker");
+  K.clock = reg.kind("objClockCounter");
+  K.bts = reg.kind("objBts_controler");
+  K.betterluck = reg.kind("objBTC_Betterluck");
+  K.block = reg.kind("obj_block_controler");
+  K.anyblock_parent = reg.kind("objanyblockparent");
+  K.anyblock = reg.kind("obj_anyblock_bonus");
+  K.gameover = reg.kind("obj_gameoverblock");
+  K.dud = reg.kind("objDud_block");
+  K.breakable = reg.kind("objbreakable_block");
+  K.endblock = reg.kind("obj_endblock");
+  K.tut_dud = reg.kind("objTut_dud_block");
+  K.hud = reg.kind("obj_Game_HUD");
+  K.menu = reg.kind("obj_Ingame_Menu_controler");
+  for (int i = 0; i < 6; ++i) {
+    kColours[i].kind = reg.kind(kColours[i].kind_name);
+    for (int l = 0; l < 3; ++l) kColours[i].looks[l] = reg.sprite(kLookSprites[i][l]);
+  }
+
+  S.gamemusic = reg.sound("gamemusic");
+  S.half_bit = reg.sound("Half_bit");
+  S.killing_time = reg.sound("Killing_Time");
+  S.take_the_lead = reg.sound("Take_the_Lead");
+  S.zap_beat = reg.sound("Zap_Beat");
+  S.takeoff = reg.sound("sndFireworktakeoff");
+  S.takeoff1 = reg.sound("sndFireworktakeoff1");
+  S.bang = reg.sound("sndFireworkbang");
+  S.bang2 = reg.sound("sndFireworkbang2");
+  S.rand1 = reg.sound("sndRand1");
+  S.mortar = reg.sound("sndmortar");
+
+  SP.make_color = reg.define_sprite("spr_make_color", 32, 32);
+  SP.panel = reg.define_sprite("spr_summary_panel", 300, 370);
+  SP.heading = reg.define_sprite("spr_summary_heading", 278, 120);
+  SP.separator = reg.define_sprite("spr_summary_separator", 64, 32);
+  SP.time = reg.define_sprite("spr_time", 64, 32);
+  SP.winner = reg.define_sprite("spr_winner", 288, 96);
+  SP.betterluck = reg.define_sprite("spr_betterluck", 320, 160);
+  SP.anyblock = reg.sprite("spr_anyblock_bonus");
+
+  SC.room1 = reg.screen("room1Maingame");
+  SC.dumper = reg.screen("dumperlevel");
+  SC.highscores = reg.screen("HighScores");
+  SC.custom_level = reg.screen("Custom_Level");
+  SC.tutorial = reg.screen("tutorial_room");
+  SC.main_menu = reg.screen("main_menu");
+
+  register_fill(reg);
+  register_controller(reg);
+  register_counter(reg);
+  register_endlevel(reg);
+  register_modes(reg);
+  register_play_screens(reg);
+}
 
 }  // namespace cubi

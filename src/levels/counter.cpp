@@ -1,0 +1,149 @@
+// The level counter (colour counts, clock, lives, the too-few loss, game over) and the
+// level-number advancer.
+#include "levels/levels.h"
+
+namespace cubi::levels {
+
+namespace {
+
+const FieldId F_restarting = field("restarting");
+
+// A second entity of a kind that must be alone on the screen: the newer one leaves.
+bool older_exists(World& w, const Entity& e) {
+  bool older = false;
+  w.each(e.kind, [&](Entity& o) {
+    if (o.id < e.id) older = true;
+  });
+  return older;
+}
+
+// ---------------------------------------------------------------- level-number advancer
+
+void room_counter_create(World& w, Entity&) {
+  if (w.st.customlevels == 1) {
+    if (int n = custom_level_number(w)) {
+      w.st.BlockMainCountLvls = n;
+      return;
+    }
+  }
+  if (w.st.roomcouterforrest == 0) w.st.BlockMainCountLvls += 1;
+}
+
+void room_counter_step(World& w, Entity& e) {
+  if (older_exists(w, e)) {
+    w.destroy(e);
+    return;
+  }
+  if (board_has_blocks(w)) w.st.roomcouterforrest = 1;
+}
+
+// ---------------------------------------------------------------- level counter
+
+bool extra_life_level(double n) {
+  for (int l = 5; l <= 45; l += 5)
+    if (n == l) return true;
+  return false;
+}
+
+void counter_create(World& w, Entity& e) {
+  Record& st = w.st;
+  if (st.BlockMainCountLvls == 0) st.levelsinROWcomplete = 0;
+  st.levellost = 0;
+  if (st.BlockMainCountLvls == 0) st.BlockMainCountLvls = 1;
+  if (st.levelcomplete == 1) st.levelcomplete = 0;
+  if (extra_life_level(st.BlockMainCountLvls) || (st.BlockMainCountLvls > 49 && w.chance(4))) {
+    st.blocktotallives += 1;
+    st.gain5extralifes += 1;
+  }
+  if (st.blocktotallives > 99) {
+    st.blocktotallives = 99;
+    st.gain5extralifes += 1;
+  }
+  if (st.redblockbak > 0)
+    for (const Colour& c : kColours) st.*c.bak = 0;
+  for (const Colour& c : kColours) st.*c.points = 0;
+  st.anyblockbak = 0;
+  st.anyblocktotalscore = 0;
+  w.set_alarm(e, 0, 15);
+}
+
+// The start-of-level counts, once the board has settled.
+void counter_alarm0(World& w, Entity&) {
+  for (const Colour& c : kColours)
+    if (w.st.*c.count > 0) w.st.*c.bak = w.st.*c.count;
+}
+
+void counter_step(World& w, Entity& e) {
+  Record& st = w.st;
+  for (const Colour& c : kColours) st.*c.count = w.count(c.kind);
+  if (older_exists(w, e)) {
+    w.destroy(e);
+    return;
+  }
+  if (st.drawinfoonexit == 1) return;
+  // The clock ticks once every 32 frames of play and stands still on an empty board.
+  if (board_has_blocks(w)) {
+    if (st.maingametotalclock <= 30) {
+      st.maingametotalclock += 1;
+    } else {
+      st.maingameclock += 1;
+      st.maingametotalclock = 0;
+    }
+  }
+  if (st.blocktotallives < 0) {
+    st.levelsinROWcomplete = 0;
+    game_over(w);
+  }
+}
+
+// The too-few loss: a colour left with 1 or 2 blocks can no longer make a line of three.
+void counter_end_step(World& w, Entity&) {
+  Record& st = w.st;
+  if (st.maingamestarted != 1 || st.anyblockoption != 1) return;
+  for (int i = 0; i < 6; ++i) {
+    const double n = st.*kColours[i].count;
+    if (n != 1 && n != 2) continue;
+    if (i < 3 || st.*kColours[i].bak > 0) st.levellost = 1;
+  }
+}
+
+void counter_draw(World& w, Entity&) {
+  if (w.st.levellost != 1) return;
+  w.draw_rect(0, 325, 420, 475, kWhite);
+  w.draw_text(208, 350, "You are unable to complete", kBlack, HAlign::Center);
+  w.draw_text(208, 372, "the level. better luck next time.", kBlack, HAlign::Center);
+  w.draw_text(208, 425, act_word(w) + " to restart level.", kBlack, HAlign::Center);
+}
+
+void counter_press(World& w, Entity& e) {
+  // One life per loss, even when two presses arrive in one frame.
+  if (w.st.levellost != 1 || e.get(F_restarting) == 1) return;
+  e.set(F_restarting, 1);
+  w.st.blocktotallives -= 1;
+  if (w.st.blocktotallives < 0) {
+    game_over(w);
+    w.st.blocktotallives = 0;
+    return;
+  }
+  w.flush_textures();
+  w.restart_screen();
+}
+
+}  // namespace
+
+void register_counter(Registry& reg) {
+  reg.define("objRoom_counter")
+      .with_visible(false)
+      .on(Ev::Create, room_counter_create)
+      .on(Ev::Step, room_counter_step);
+  reg.define("objMainLvlCount")
+      .with_depth(-900)  // the loss panel lies over the board
+      .on(Ev::Create, counter_create)
+      .on_alarm(0, counter_alarm0)
+      .on(Ev::Step, counter_step)
+      .on(Ev::EndStep, counter_end_step)
+      .on(Ev::Draw, counter_draw)
+      .on(Ev::PressAny, counter_press);
+}
+
+}  // namespace cubi::levels

@@ -1,0 +1,46 @@
+// The play screens of the normal game (and sandbox, beat the clock, beat the score) and of
+// block drop: end blocks all round the board, a fill placeholder on every cell.
+#include "levels/levels.h"
+
+namespace cubi::levels {
+
+namespace {
+
+// End blocks just outside the cells from `top` to y = 576, and the in-game menu controller.
+void edges(World& w, double top) {
+  for (double y = top; y <= 608; y += kCell) {
+    w.create(K.endblock, -32, y);
+    w.create(K.endblock, 416, y);
+  }
+  for (double x = 0; x <= 384; x += kCell) {
+    w.create(K.endblock, x, top);
+    w.create(K.endblock, x, 608);
+  }
+  w.create(K.menu, 0, 640);
+}
+
+void fill(World& w, double first_row) {
+  for (double y = first_row; y <= 576; y += kCell)
+    for (double x = 0; x <= 384; x += kCell) w.create(K.make_color, x, y);
+}
+
+void main_game_layout(World& w) {
+  edges(w, -32);
+  fill(w, 0);
+}
+
+// The edge stands on the top row of cells, so drops come in on the row below it.
+void dumper_layout(World& w) {
+  edges(w, 0);
+  fill(w, 32);
+  w.create(K.dumper, 0, 640);
+}
+
+}  // namespace
+
+void register_play_screens(Registry& reg) {
+  reg.define_screen("room1Maingame", main_game_layout, 0x000000).play = true;
+  reg.define_screen("dumperlevel", dumper_layout, 0x000000).play = true;
+}
+
+}  // namespace cubi::levels
