@@ -1,8 +1,30 @@
 // Registration of the progress module's kinds, sprites and screens.
 #include "game/modules.h"
+#include "progress/progress_module.h"
+#include "runtime/world.h"
 
 namespace cubi {
 
-void register_progress(Registry&) {}
+namespace {
+SoundId S_click = -1;
+}  // namespace
+
+void press_feedback(World& w) {
+  w.haptic(3);
+  w.sfx(S_click);
+}
+
+void draw_button(World& w, const Entity& e, const char* label) {
+  w.draw_self(e);
+  w.draw_text(e.x() + e.box_w() / 2, e.y() + e.box_h() / 2, label, kWhite, HAlign::Center,
+              VAlign::Middle);
+}
+
+void register_progress(Registry& reg) {
+  S_click = reg.sound("clickbuttons");
+  register_achievements(reg);
+  register_keyboard(reg);
+  register_highscore_screen(reg);
+}
 
 }  // namespace cubi

@@ -1,14 +1,132 @@
-// Placeholder until the stored files land: nothing is read or written yet.
+// The stored files: settings, name and statistics, read once at start-up and written at
+// their fixed moments. A write changes only its own keys and keeps the rest of the file.
 #include "progress/saves.h"
+
+#include <cmath>
+#include <limits>
+
+#include "progress/ini.h"
+#include "progress/saves_detail.h"
+#include "runtime/world.h"
 
 namespace cubi {
 
-void load_game_name(World&) {}
-void load_ach(World&) {}
-void load_options(World&) {}
-void save_ach(World&) {}
-void save_options(World&) {}
-void save_game_name(World&) {}
-void save_global6(World&) {}
+namespace {
+
+constexpr double kAny = std::numeric_limits<double>::max();
+
+// One numeric key: its field and the values a sane file can hold. A value outside them
+// (a hand-edited or damaged file) is ignored like a missing key.
+struct NumKey {
+  const char* key;
+  double Record::*field;
+  double lo, hi;
+  bool whole;
+};
+
+const NumKey kSettings[] = {
+    {"global1", &Record::music, 0, 1, true},
+    {"global2", &Record::gamesound, 1, 2, true},
+    {"global3", &Record::musicrandomizer, 0, 1, true},
+    {"global4", &Record::vibrations, 0, 1, true},
+    {"global5", &Record::swipetracer, 0, 3, true},
+};
+const NumKey kGlobal6 = {"global6", &Record::firsttimetutoral, 0, 1, true};
+
+// The statistics in the order of the file: the counters, then the progress indices
+// (-1 once a category is closed) and the play count.
+const NumKey kStats[] = {
+    {"stat1", &Record::achamountcmplete, 0, 54, true},
+    {"stat2", &Record::blocksdestroyed, 0, kAny, true},
+    {"stat3", &Record::totallevelscomplete, 0, kAny, true},
+    {"stat4", &Record::levelsinROWcomplete, 0, kAny, true},
+    {"stat5", &Record::cuslevelscomplete, 0, kAny, true},
+    {"stat6", &Record::gain5extralifes, 0, kAny, true},
+    {"stat7", &Record::beat10inssanelevels, 0, kAny, true},
+    {"stat8", &Record::beat5dumperlevels, 0, kAny, true},
+    {"stat9", &Record::beat5BTClevels, 0, kAny, true},
+    {"stat10", &Record::beat5BTSlevels, 0, kAny, true},
+    {"stat11", &Record::overallscore, 0, kAny, false},
+    {"count1", &Record::blocksdestroyedcompnum, -1, 11, true},
+    {"count2", &Record::totallevelscompletecomnum, -1, 5, true},
+    {"count3", &Record::levelsinROWcompletecomnum, -1, 2, true},
+    {"count4", &Record::cuslevelscompletecomnum, -1, 9, true},
+    {"count5", &Record::gain5extralifescomnum, -1, 3, true},
+    {"count6", &Record::beat10inssanelevelscomnum, -1, 2, true},
+    {"count7", &Record::beat5dumperlevelcomnum, -1, 2, true},
+    {"count8", &Record::beat5BTClevelscomnum, -1, 2, true},
+    {"count9", &Record::beat5BTSlevelscomnum, -1, 2, true},
+    {"count10", &Record::overallscorecomnum, -1, 6, true},
+    {"count11", &Record::timesplayed, 0, kAny, true},
+};
+
+IniDoc read_doc(World& w, const char* file) {
+  std::string bytes;
+  if (!w.file_read(file, bytes)) bytes.clear();
+  return IniDoc::parse(bytes);
+}
+
+void read_key(const IniDoc& doc, const char* section, const NumKey& k, Record& st) {
+  double v;
+  if (!doc.number(section, k.key, v)) return;
+  if (v < k.lo || v > k.hi || (k.whole && std::floor(v) != v)) return;
+  st.*k.field = v == 0 ? 0 : v;  // no negative zero in the record
+}
+
+void write_key(IniDoc& doc, const char* section, const NumKey& k, const Record& st) {
+  doc.set_number(section, k.key, st.*k.field);
+}
+
+}  // namespace
+
+const char* const kSettingsFile = "cubimorasettings.ini";
+const char* const kUserFile = "cubimorauser.ini";
+const char* const kStatsFile = "cubimoraach.ini";
+const char* const kSettingsSection = "savoptions";
+const char* const kUserSection = "User";
+const char* const kStatsSection = "Acheviements";
+
+void load_game_name(World& w) {
+  if (w.st.addedtext == "Guest") return;
+  IniDoc doc = read_doc(w, kUserFile);
+  std::string name;
+  if (doc.text(kUserSection, "Name", name)) w.st.addedtext = clean_name(name, kNameChars);
+}
+
+void load_ach(World& w) {
+  IniDoc doc = read_doc(w, kStatsFile);
+  for (const NumKey& k : kStats) read_key(doc, kStatsSection, k, w.st);
+}
+
+void load_options(World& w) {
+  if (!w.file_exists(kSettingsFile)) return;
+  IniDoc doc = read_doc(w, kSettingsFile);
+  for (const NumKey& k : kSettings) read_key(doc, kSettingsSection, k, w.st);
+  read_key(doc, kSettingsSection, kGlobal6, w.st);
+}
+
+void save_ach(World& w) {
+  IniDoc doc = read_doc(w, kStatsFile);
+  for (const NumKey& k : kStats) write_key(doc, kStatsSection, k, w.st);
+  w.file_write(kStatsFile, doc.str());
+}
+
+void save_options(World& w) {
+  IniDoc doc = read_doc(w, kSettingsFile);
+  for (const NumKey& k : kSettings) write_key(doc, kSettingsSection, k, w.st);
+  w.file_write(kSettingsFile, doc.str());
+}
+
+void save_game_name(World& w) {
+  IniDoc doc = read_doc(w, kUserFile);
+  doc.set_text(kUserSection, "Name", w.st.addedtext);
+  w.file_write(kUserFile, doc.str());
+}
+
+void save_global6(World& w) {
+  IniDoc doc = read_doc(w, kSettingsFile);
+  write_key(doc, kSettingsSection, kGlobal6, w.st);
+  w.file_write(kSettingsFile, doc.str());
+}
 
 }  // namespace cubi
