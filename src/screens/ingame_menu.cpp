@@ -1,0 +1,223 @@
+// The pause menu of the play screens: opened and closed with the Back key, six buttons.
+#include "progress/hiscores.h"
+#include "progress/saves.h"
+#include "runtime/format.h"
+#include "screens/common.h"
+#include "services/config.h"
+
+namespace cubi::screens {
+
+namespace {
+
+KindId K_controller, K_exitmenu, K_restart, K_musictoggle, K_soundtoggle, K_vibrations, K_quit,
+    K_block, K_gameover;
+SoundId S_stop_on_exit[5];
+
+constexpr double kMenuX = 122;
+constexpr int kMenuBtnW = 150, kMenuBtnH = 40;
+constexpr int kControllerDepth = -40, kButtonDepth = -50;
+
+struct MenuButton {
+  KindId* kind;
+  double y;
+};
+const MenuButton kButtons[] = {{&K_exitmenu, 96},     {&K_restart, 232},    {&K_musictoggle, 278},
+                               {&K_soundtoggle, 324}, {&K_vibrations, 402}, {&K_quit, 448}};
+
+// ---- controller
+
+void controller_create(World& w, Entity&) {
+  save_ach(w);
+  w.st.drawinfoonexit = 0;
+}
+
+void close_menu(World& w) {
+  w.st.drawinfoonexit = 0;
+  if (w.st.tutorial == 1 && w.st.music == 0) {
+    SoundId track = track_sound(int(w.st.musicplaying));
+    if (track >= 0 && !w.sound_playing(track)) w.sound_loop(track);
+  }
+  for (const MenuButton& b : kButtons) w.destroy_all(*b.kind);
+  w.destroy_all(ids.green_on);
+  w.destroy_all(ids.red_off);
+  w.ads_banner(-884, -844);
+}
+
+void controller_back(World& w, Entity& e) {
+  w.set_alarm(e, 0, 35);
+  stop_game_tracks(w);
+  if (w.st.drawinfoonexit == 1)
+    close_menu(w);
+  else
+    w.st.drawinfoonexit = 1;
+}
+
+void controller_alarm0(World& w, Entity&) {
+  w.ads_banner(64, 0);
+}
+
+void controller_draw(World& w, Entity&) {
+  if (w.st.drawinfoonexit != 1) return;
+  w.draw_rect(64, 64, 352, 512, kNavy);
+  w.draw_rect(80, 80, 336, 496, kDarkRed);
+  w.draw_text(kScreenW / 2, 152, "Paused", kWhite, HAlign::Center, VAlign::Top, Font::Large);
+  w.draw_text(kScreenW / 2, 192, "Score " + format_number(w.st.score), kYellow, HAlign::Center,
+              VAlign::Top, Font::Normal);
+  for (const MenuButton& b : kButtons) {
+    // The vibration button exists on phones only.
+    if (*b.kind == K_vibrations && !w.is_phone()) continue;
+    if (!w.exists(*b.kind)) w.create(*b.kind, kMenuX, b.y);
+  }
+}
+
+// ---- exit to the main menu
+
+void exitmenu_create(World& w, Entity&) {
+  w.games_post_score(leaderboard_id(w, Leaderboard::BlocksDestroyed), w.st.blocksdestroyed);
+  if (w.st.sandboxmode == 1)
+    w.games_post_score(leaderboard_id(w, Leaderboard::Sandbox), w.st.score);
+  if (w.st.maingamestarted == 1 && w.st.customlevels == 0)
+    w.games_post_score(leaderboard_id(w, Leaderboard::Main), w.st.score);
+  highscore_offer(w, highscore_entry_name(w), w.st.score);
+  if (w.games_available()) w.games_post_score(leaderboard_id(w, Leaderboard::Main), w.st.score);
+  save_ach(w);
+}
+
+void exitmenu_press(World& w, Entity&) {
+  for (SoundId s : S_stop_on_exit)
+    if (w.sound_playing(s)) w.sound_stop(s);
+  press_feedback(w);
+  w.st.score = 0;
+  w.goto_screen("main_menu");
+}
+
+// ---- restart the level
+
+void restart_step(World& w, Entity& e) {
+  button_hover(w, e);
+  if (w.st.blocktotallives < 0) w.st.blocktotallives = 0;
+}
+
+void restart_press(World& w, Entity&) {
+  press_feedback(w);
+  Record& st = w.st;
+  // The tutorial's restarts are free, so it never ends in a game over.
+  const bool tutorial = st.tutorial == 1;
+  if (st.blocktotallives <= 0 && st.beatscore == 0 && !tutorial) {
+    w.each(K_block, [&](Entity& b) { w.change_kind(b, K_gameover); });
+    w.destroy_all(ids.hud);
+    w.goto_screen("HighScores");
+    return;
+  }
+  if (st.blocktotallives > 0 || tutorial) {
+    st.roomcouterforrest += 1;
+    if (!tutorial) st.blocktotallives -= 1;
+    w.restart_screen();
+  }
+  if (st.beatscore == 1 && st.blocktotallives <= 0) w.goto_screen("main_menu");
+}
+
+void restart_destroy(World& w, Entity&) {
+  w.st.roomcouterforrest = 0;
+}
+
+// ---- the three switches
+
+void musictoggle_step(World& w, Entity& e) {
+  button_hover(w, e);
+  place_lamp_for(w, e, w.st.music, 0, 1, 155, 20);
+}
+void musictoggle_press(World& w, Entity&) {
+  press_feedback(w);
+  if (w.st.music == 1) {
+    w.st.music = 0;
+    if (w.st.randomizecount > 100) w.st.randomizecount = 0;
+  } else {
+    w.st.music = 1;
+  }
+}
+
+void soundtoggle_step(World& w, Entity& e) {
+  button_hover(w, e);
+  place_lamp_for(w, e, w.st.gamesound, 1, 2, 155, 20);
+}
+void soundtoggle_press(World& w, Entity&) {
+  w.haptic(3);
+  if (w.st.gamesound == 2) {
+    w.st.gamesound = 1;
+    w.sfx(ids.click);
+  } else if (w.st.gamesound == 1) {
+    w.st.gamesound = 2;
+  }
+}
+
+void vibrations_create(World& w, Entity& e) {
+  if (!w.is_phone()) w.destroy(e);
+}
+void vibrations_step(World& w, Entity& e) {
+  button_hover(w, e);
+  if (w.st.phoneenabled == 1) place_lamp_for(w, e, w.st.vibrations, 1, 0, 164, 20);
+}
+void vibrations_press(World& w, Entity&) {
+  press_feedback(w);
+  if (w.st.vibrations == 0 && w.is_phone()) {
+    w.haptic_raw(13);
+    w.st.vibrations = 1;
+    w.st.phoneenabled = 1;
+  } else if (w.st.vibrations == 1) {
+    w.st.vibrations = 0;
+  }
+}
+
+void quit_press(World& w, Entity&) {
+  press_feedback(w);
+  w.quit();
+}
+
+KindDef& menu_button(Registry& reg, const char* kind, const char* sprite, const char* label,
+                     Handler press) {
+  return define_button(reg, kind, sprite, kMenuBtnW, kMenuBtnH, label, press)
+      .with_depth(kButtonDepth);
+}
+
+}  // namespace
+
+void register_ingame_menu(Registry& reg) {
+  K_block = reg.kind("obj_block_controler");
+  K_gameover = reg.kind("obj_gameoverblock");
+  const char* const stop_on_exit[] = {"SndBlockCrack", "BlockShake", "sndBlockMove",
+                                      "sndbloccollison", "sndtakeblock1"};
+  for (int i = 0; i < 5; ++i) S_stop_on_exit[i] = reg.sound(stop_on_exit[i]);
+
+  K_controller = reg.define("obj_Ingame_Menu_controler")
+                     .with_depth(kControllerDepth)
+                     .on(Ev::Create, controller_create)
+                     .on(Ev::BackKey, controller_back)
+                     .on_alarm(0, controller_alarm0)
+                     .on(Ev::Draw, controller_draw)
+                     .id;
+  K_exitmenu =
+      menu_button(reg, "obj_exit_menu", "spr_btn_menu_exit_to_menu", "Exit to menu", exitmenu_press)
+          .on(Ev::Create, exitmenu_create)
+          .id;
+  K_restart = menu_button(reg, "objRestart", "spr_btn_menu_restart", "Restart level", restart_press)
+                  .on(Ev::Step, restart_step)
+                  .on(Ev::Destroy, restart_destroy)
+                  .id;
+  K_musictoggle =
+      menu_button(reg, "objingamemusictoggle", "spr_btn_menu_music", "Music", musictoggle_press)
+          .on(Ev::Step, musictoggle_step)
+          .id;
+  K_soundtoggle =
+      menu_button(reg, "objingamesoundtoggle", "spr_btn_menu_sound", "Sound", soundtoggle_press)
+          .on(Ev::Step, soundtoggle_step)
+          .id;
+  K_vibrations = menu_button(reg, "objingamevibrations", "spr_btn_menu_vibration", "Vibration",
+                             vibrations_press)
+                     .on(Ev::Create, vibrations_create)
+                     .on(Ev::Step, vibrations_step)
+                     .id;
+  K_quit = menu_button(reg, "obj_ingame_exit", "spr_btn_menu_quit", "Quit game", quit_press).id;
+}
+
+}  // namespace cubi::screens

@@ -1,0 +1,306 @@
+// The start-up screen's eye logo and the main menu: title blocks, red trigger, buttons,
+// version and credits labels, lives by difficulty and the menu music.
+#include "progress/saves.h"
+#include "screens/common.h"
+#include "services/config.h"
+
+namespace cubi::screens {
+
+namespace {
+
+const FieldId F_moving = field("titleblockmoving");
+const FieldId F_effects = field("countforeffects");
+const FieldId F_restart = field("restarttimer");
+
+KindId K_load, K_eye, K_menuparent, K_trigger, K_newgame, K_gamemode, K_options, K_exit, K_ads,
+    K_version, K_credits, K_firstload, K_achievements, K_tutorial, K_signin, K_leaderboard;
+SoundId S_thunder;
+
+constexpr const char* kTitle = "CUBIMORA";
+constexpr int kTitleLetters = 8;
+KindId K_letters[kTitleLetters];
+constexpr int kLetterSize = 44;
+constexpr double kTitleY = 40;
+double letter_x(int i) {
+  return 11 + i * (kLetterSize + 6);
+}
+
+// ---- start-up screen
+
+void eye_create(World&, Entity& e) {
+  e.image_index = 0;
+  e.image_speed = 2;
+}
+void eye_animation_end(World& w, Entity& e) {
+  w.set_alarm(e, 0, 23);
+}
+void eye_alarm0(World& w, Entity&) {
+  w.sfx(S_thunder);
+}
+
+void startup_layout(World& w) {
+  w.create(K_load, 0, 0);
+  w.create(K_eye, 80, 160);
+}
+
+// ---- labels
+
+void ensure_labels(World& w) {
+  if (!w.exists(K_version)) w.create(K_version, 0, 640);
+  if (!w.exists(K_credits)) w.create(K_credits, 0, 640);
+}
+
+void version_draw(World& w, Entity&) {
+  if (w.st.logofall != 0) return;
+  w.draw_text(kScreenW / 2, 624, "CubiMora V" + w.st.gameverson, kWhite, HAlign::Center,
+              VAlign::Top, Font::Normal);
+}
+
+void credits_draw(World& w, Entity&) {
+  if (w.st.addedtext.empty()) w.st.addedtext = "Guest";
+  if (w.st.logofall == 1) {
+    w.draw_text(kScreenW / 2, 600, "Game and game concept by", kWhite, HAlign::Center, VAlign::Top,
+                Font::Small);
+    w.draw_text(kScreenW / 2, 620, "the Cubimora author,", kWhite, HAlign::Center, VAlign::Top,
+                Font::Small);
+    w.draw_text(kScreenW / 2, 640, "a one-person puzzle studio", kWhite, HAlign::Center,
+                VAlign::Top, Font::Small);
+  }
+  w.draw_text(kScreenW / 2 - 8, 568, "Welcome", kWhite, HAlign::Right, VAlign::Top, Font::Normal);
+  w.draw_text(kScreenW / 2 + 8, 568, w.st.addedtext, kYellow, HAlign::Left, VAlign::Top,
+              Font::Normal);
+}
+
+// ---- title blocks
+
+void title_create(World& w, Entity& e) {
+  e.set(F_moving, 0);
+  if (!w.exists(K_credits)) ensure_labels(w);
+}
+
+void title_step(World& w, Entity& e) {
+  if (e.get(F_moving) == 1) {
+    w.effect(Fx::SmokeUp, FxSize::Small, e.x() + 8, e.y() - 8, kSilver, true);
+    if (w.chance(6)) {
+      w.effect(Fx::SmokeUp, FxSize::Small, e.x() + 8, e.y() - 8, kSilver, true);
+      w.effect(Fx::SmokeUp, FxSize::Small, e.x() + 9, e.y() - 9, kSilver, true);
+    }
+  }
+  if (w.st.logofall == 1 && w.chance(105) && w.chance(3)) {
+    e.set(F_moving, 1);
+    e.gravity = 0.8;
+    e.gravity_direction = 270;
+  }
+}
+
+void title_draw(World& w, Entity& e) {
+  w.draw_self(e);
+  for (int i = 0; i < kTitleLetters; ++i)
+    if (e.kind == K_letters[i])
+      w.draw_text(e.x() + kLetterSize / 2.0, e.y() + kLetterSize / 2.0, std::string(1, kTitle[i]),
+                  kWhite, HAlign::Center, VAlign::Middle, Font::Title);
+}
+
+void title_outside(World& w, Entity& e) {
+  w.destroy(e);
+}
+
+// ---- red trigger
+
+void trigger_create(World& w, Entity& e) {
+  e.set(F_effects, 0);
+  e.set(F_restart, 0);
+  w.st.logofall = 0;
+}
+
+void trigger_step(World& w, Entity& e) {
+  if (w.exists(K_menuparent)) return;
+  if (e.get(F_effects) < 500) {
+    e.set(F_effects, e.get(F_effects) + 1);
+    const Color colours[] = {kRed, kYellow, rgb(255, 128, 0)};
+    for (Color c : colours) w.effect(Fx::Cloud, FxSize::Medium, e.x() + 125, e.y() - 31, c, true);
+  }
+  if (e.get(F_effects) == 50) {
+    e.gravity = 2;
+    e.gravity_direction = 270;
+  }
+  e.set(F_restart, e.get(F_restart) + 1);
+  if (e.get(F_restart) == 150) w.restart_screen();
+}
+
+void trigger_press(World& w, Entity& e) {
+  press_feedback(w);
+  if (w.st.logofall == 1) {
+    e.set(F_effects, 0);
+    e.set(F_restart, 0);
+    w.st.logofall = 0;
+    w.restart_screen();
+  } else {
+    w.st.logofall = 1;
+  }
+}
+
+// ---- play button
+
+void newgame_create(World& w, Entity&) {
+  w.ads_banner(84, 1310);
+  create_touch_marker(w);
+  w.games_post_score(leaderboard_id(w, Leaderboard::BlocksDestroyed), w.st.blocksdestroyed);
+  if (w.st.overalscorebak > 0) {
+    w.st.overallscore += w.st.overalscorebak;
+    w.st.overalscorebak = 0;
+  }
+  save_ach(w);
+  w.st.customlevels = 0;
+  w.st.tutorial = 0;
+  w.st.drawbgonceperlvl = 0;
+  if (w.st.addedtext.empty()) w.st.addedtext = "Guest";
+  w.st.drawkeyboard = 0;
+  if (w.sound_playing(ids.gamemusic)) w.sound_stop(ids.gamemusic);
+  if (w.is_phone()) w.keep_awake(true);
+  ensure_labels(w);
+  if (w.st.firstload == 0) w.create(K_firstload, 0, 640);
+  if (w.st.diffsetting > 1) w.st.diffsetting = w.st.diffchanged;
+  w.st.score = 0;
+  if (!w.exists(K_ads)) w.create(K_ads, 0, 640);
+}
+
+void newgame_step(World& w, Entity& e) {
+  button_hover(w, e);
+  w.st.blocktotallives = lives_for_difficulty(w.st.diffsetting, w.st.blocktotallives);
+}
+
+// The menu music: the menu tune plays whenever music is on and nothing else plays; a game
+// that counted its music clock up hands the choice of track back once its tracks stop.
+void newgame_end_step(World& w, Entity&) {
+  if (w.st.music == 0 && !any_music_playing(w)) {
+    w.sound_loop(ids.main_music);
+    w.st.musicplaying = 0;
+  }
+  if (w.st.Countbeforecheck < 501) w.st.Countbeforecheck = 1;
+  if (w.st.Countbeforecheck > 499 && !any_game_track_playing(w)) {
+    w.st.musicplaying = 0;
+    w.st.Countbeforecheck = 0;
+  }
+  if (w.st.music == 1) stop_game_tracks(w);
+}
+
+void newgame_press(World& w, Entity&) {
+  w.st.maingameclock = 0;
+  w.st.maingametotalclock = 0;
+  for (double layer : {w.st.pickedbg, w.st.pickedbgsmoke})
+    if (layer >= 0 && layer < kBackdropLayers) w.backdrop[size_t(layer)].visible = false;
+  w.st.BlockMainCountLvls = 0;
+  press_feedback(w);
+  w.ads_banner(64, 0);
+  // No mode selected at all cannot come from the modes screen; play the normal game then.
+  if (w.st.maingamestarted == 0 && w.st.sandboxmode == 0 && w.st.dumpermode == 0 &&
+      w.st.beatscore == 0 && w.st.beatclock == 0)
+    w.st.maingamestarted = 1;
+  // Beat the score and beat the clock are played on the normal game's screen.
+  if (w.st.maingamestarted != 0 || w.st.sandboxmode != 0 || w.st.beatscore != 0 ||
+      w.st.beatclock != 0) {
+    w.goto_screen("room1Maingame");
+    w.st.reblocker = 0;
+  }
+  if (w.st.dumpermode == 1) w.goto_screen("dumperlevel");
+}
+
+void ads_create(World& w, Entity&) {
+  w.ads_banner(84, 1310);
+}
+
+// ---- the other main-menu buttons
+
+void gamemode_press(World& w, Entity&) {
+  press_feedback(w);
+  w.goto_screen("Game_modes");
+}
+void options_press(World& w, Entity&) {
+  press_feedback(w);
+  w.goto_screen("options");
+}
+void exit_press(World& w, Entity&) {
+  press_feedback(w);
+  w.quit();
+}
+
+void main_menu_layout(World& w) {
+  // The play button comes first: its creation sets up the run (labels, music, lives).
+  w.create(K_newgame, kCentreX, 148);
+  for (int i = 0; i < kTitleLetters; ++i) w.create(K_letters[i], letter_x(i), kTitleY);
+  w.create(K_trigger, 83, 100);
+  w.create(K_gamemode, kCentreX, 204);
+  w.create(K_options, kCentreX, 260);
+  create_centred(w, K_achievements, kScreenW / 2, 316);
+  create_centred(w, K_tutorial, kScreenW / 2, 372);
+  w.create(K_exit, kCentreX, 428);
+  // The games-service buttons exist on phones only; they remove themselves elsewhere.
+  create_centred(w, K_signin, kScreenW / 2 - 48, 492);
+  create_centred(w, K_leaderboard, kScreenW / 2 + 48, 492);
+}
+
+}  // namespace
+
+void register_main_menu(Registry& reg) {
+  S_thunder = reg.sound("Thunder");
+  K_load = reg.kind("objLoad_to_Main_game");
+  K_firstload = reg.kind("obj_firstload");
+  K_achievements = reg.kind("objachiements");
+  K_tutorial = reg.kind("objtutorial");
+  K_signin = reg.kind("objGoogle_login_out");
+  K_leaderboard = reg.kind("objGoogleplay_Leaderboard");
+
+  K_eye = reg.define("objvelmoeye")
+              .with_sprite(reg.define_sprite("sprVelmoeye", 256, 256, 60))
+              .on(Ev::Create, eye_create)
+              .on(Ev::AnimationEnd, eye_animation_end)
+              .on_alarm(0, eye_alarm0)
+              .id;
+  reg.define_screen("startup", startup_layout, 0x000000);
+
+  K_version = reg.define("objdrawverson").on(Ev::Draw, version_draw).id;
+  K_credits = reg.define("objDrawCredits", 158).on(Ev::Draw, credits_draw).id;
+
+  K_menuparent = reg.define("objmenuparent")
+                     .with_sprite(reg.define_sprite("spr_title_block", kLetterSize, kLetterSize))
+                     .on(Ev::Create, title_create)
+                     .on(Ev::Step, title_step)
+                     .on(Ev::Draw, title_draw)
+                     .on(Ev::OutsideRoom, title_outside)
+                     .id;
+  const char* const letter_kinds[kTitleLetters] = {"objmenu_C", "objmenu_U", "objmenu_B",
+                                                   "objmenu_I", "objmenu_M", "objmenu_O",
+                                                   "objmenu_R", "objmenu_A"};
+  for (int i = 0; i < kTitleLetters; ++i) {
+    std::string spr = std::string("spr_title_") + kTitle[i];
+    K_letters[i] = reg.define(letter_kinds[i], 0, K_menuparent)
+                       .with_sprite(reg.define_sprite(spr, kLetterSize, kLetterSize))
+                       .id;
+  }
+
+  K_trigger =
+      define_button(reg, "objmenuredtrigger", "spr_menu_redtrigger", 250, 16, "", trigger_press, 1)
+          .on(Ev::Create, trigger_create)
+          .on(Ev::Step, trigger_step)
+          .id;
+
+  K_newgame =
+      define_button(reg, "obj_Newgame", "spr_btn_play", kWideW, kBtnH, "Play", newgame_press)
+          .on(Ev::Create, newgame_create)
+          .on(Ev::Step, newgame_step)
+          .on(Ev::EndStep, newgame_end_step)
+          .id;
+  K_gamemode = define_button(reg, "objGame_Mode", "spr_btn_game_modes", kWideW, kBtnH, "Game modes",
+                             gamemode_press)
+                   .id;
+  K_options =
+      define_button(reg, "objoptions", "spr_btn_options", kWideW, kBtnH, "Options", options_press)
+          .id;
+  K_exit = define_button(reg, "objexit", "spr_btn_quit", kWideW, kBtnH, "Quit", exit_press).id;
+  K_ads = reg.define("objMainMenu_ads").on(Ev::Create, ads_create).id;
+
+  reg.define_screen("main_menu", main_menu_layout, 0x101830);
+}
+
+}  // namespace cubi::screens

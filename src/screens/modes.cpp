@@ -1,0 +1,319 @@
+// The game-modes screen, the mode-options screen and the custom-levels screen's frame.
+#include <string>
+#include <vector>
+
+#include "screens/common.h"
+
+namespace cubi::screens {
+
+namespace {
+
+KindId K_normal, K_info, K_modeinfo, K_controlstyle, K_cracked, K_anyblock, K_stopmora, K_reblocker,
+    K_custom, K_modeoptions;
+KindId K_cus_levels[10];
+
+// ---- mode buttons: selecting one clears the others; pressing the selected one clears it.
+
+struct ModeButton {
+  const char* kind;
+  const char* sprite;
+  const char* label;
+  double Record::*flag;
+  KindId id;
+};
+ModeButton kModes[] = {
+    {"objnormal_game", "spr_btn_normal_game", "Normal game", &Record::maingamestarted, kNoKind},
+    {"objblockdrop", "spr_btn_block_drop", "Block drop", &Record::dumpermode, kNoKind},
+    {"objSandbox", "spr_btn_sandbox", "Sandbox", &Record::sandboxmode, kNoKind},
+    {"objbeatthescore", "spr_btn_beat_the_score", "Beat the score", &Record::beatscore, kNoKind},
+    {"objbeattheclock", "spr_btn_beat_the_clock", "Beat the clock", &Record::beatclock, kNoKind},
+};
+
+const ModeButton* mode_of(KindId k) {
+  for (const ModeButton& m : kModes)
+    if (m.id == k) return &m;
+  return nullptr;
+}
+
+void mode_press(World& w, Entity& e) {
+  press_feedback(w);
+  const ModeButton* m = mode_of(e.kind);
+  if (!m) return;
+  double& own = w.st.*(m->flag);
+  if (own == 0) {
+    for (const ModeButton& o : kModes) w.st.*(o.flag) = 0;
+    own = 1;
+  } else if (own == 1) {
+    own = 0;
+  }
+}
+
+void mode_step(World& w, Entity& e) {
+  button_hover(w, e);
+  if (const ModeButton* m = mode_of(e.kind)) place_lamp_for(w, e, w.st.*(m->flag), 1, 0, 216, 20);
+}
+
+void normal_create(World& w, Entity&) {
+  if (!w.exists(K_info)) w.create(K_info, 0, 640);
+}
+
+// ---- the mode description panel
+
+constexpr double kPanelTop = 8, kPanelBottom = 168;
+
+void info_create(World& w, Entity& e) {
+  if (w.screen_name() != "Game_modes") w.destroy(e);
+}
+
+void info_step(World& w, Entity&) {
+  if (w.st.sandboxmode == 0 && w.st.maingamestarted == 0 && w.st.beatclock == 0 &&
+      w.st.dumpermode == 0 && w.st.beatscore == 0)
+    w.st.maingamestarted = 1;
+}
+
+void info_draw(World& w, Entity&) {
+  static const char* const normal[] = {
+      "Watch your amount of", "  blocks left, you will not be given ",
+      "  any extra blocks if you get less ", "  then 3 of a colour. You will need",
+      "  to restart at the cost of a life."};
+  static const char* const sandbox[] = {
+      "If you get less then 3 ", "colours, extras will be placed on the",
+      "screen for you to finsh the level. ", "     You cant lose!!!"};
+  static const char* const clock[] = {"Clear the screen of", "blocks before the time runs out. The",
+                                      "time will vary depending on the ", "difficulty."};
+  static const char* const drop[] = {"Blocks will drop at random,",
+                                     "making it harder to clear the screen. ",
+                                     "If to many blocks stack up to the top, ",
+                                     "the level is over. Also blocks have a ",
+                                     "chance to fall down on there own, ",
+                                     "piling up at the bottom."};
+  static const char* const score[] = {"Beat the set score", "of each level to win.",
+                                      "Note: the more blocks in a row, the ", "higher the score."};
+  draw_panel(w, kPanelTop, kPanelBottom);
+  // Only one mode is selected after any press; should several be, their texts stack.
+  std::vector<const char*> lines;
+  auto add = [&](bool on, const char* const* l, int n) {
+    if (on) lines.insert(lines.end(), l, l + n);
+  };
+  add(w.st.maingamestarted == 1, normal, 5);
+  add(w.st.sandboxmode == 1, sandbox, 4);
+  add(w.st.beatclock == 1, clock, 4);
+  add(w.st.dumpermode == 1, drop, 6);
+  add(w.st.beatscore == 1, score, 4);
+  if (!lines.empty()) draw_panel_lines(w, kPanelTop, kPanelBottom, lines.data(), int(lines.size()));
+}
+
+void custom_press(World& w, Entity&) {
+  press_feedback(w);
+  w.goto_screen("Custom_Level");
+}
+void modeoptions_press(World& w, Entity&) {
+  press_feedback(w);
+  w.goto_screen("Mode_options");
+}
+
+void game_modes_layout(World& w) {
+  double y = 180;
+  for (const ModeButton& m : kModes) {
+    w.create(m.id, kToggleX, y);
+    y += 56;
+  }
+  w.create(K_modeoptions, 16, 472);
+  w.create(K_custom, 216, 472);
+  w.create(ids.back, kBackX, kBackY);
+}
+
+// ---- mode options
+
+void controlstyle_step(World& w, Entity& e) {
+  e.image_index = w.st.controlstyle == 1 ? 1 : 0;
+}
+void controlstyle_draw(World& w, Entity& e) {
+  w.draw_self(e);
+  draw_button_label(w, e, w.st.controlstyle == 1 ? "Moves: down and right" : "Moves: any way");
+}
+void controlstyle_press(World& w, Entity&) {
+  press_feedback(w);
+  if (w.st.controlstyle == 0) {
+    w.st.controlstyle = 1;
+    w.st.modeoptions = 2;
+  } else if (w.st.controlstyle == 1) {
+    w.st.controlstyle = 0;
+    w.st.modeoptions = 3;
+  }
+}
+
+void cracked_step(World& w, Entity& e) {
+  button_hover(w, e);
+  place_lamp_for(w, e, w.st.crackedmode, 1, 0, 216, 20);
+}
+void cracked_press(World& w, Entity&) {
+  press_feedback(w);
+  if (w.st.crackedmode == 0) {
+    w.st.crackedmode = 1;
+    w.st.modeoptions = 1;
+  } else if (w.st.crackedmode == 1) {
+    w.st.crackedmode = 0;
+  }
+}
+
+void anyblock_step(World& w, Entity& e) {
+  button_hover(w, e);
+  place_lamp_for(w, e, w.st.anyblockoption, 0, 1, 216, 20);
+}
+void anyblock_press(World& w, Entity&) {
+  press_feedback(w);
+  if (w.st.anyblockoption == 1) {
+    w.st.anyblockoption = 0;
+    w.st.modeoptions = 4;
+  } else if (w.st.anyblockoption == 0) {
+    w.st.anyblockoption = 1;
+    w.st.modeoptions = 4;
+  }
+}
+
+void stopmora_step(World& w, Entity& e) {
+  button_hover(w, e);
+  place_lamp_for(w, e, w.st.StopMora, 1, 0, 216, 20);
+}
+void stopmora_press(World& w, Entity&) {
+  press_feedback(w);
+  if (w.st.StopMora == 0) {
+    w.st.StopMora = 1;
+    w.st.modeoptions = 5;
+  } else if (w.st.StopMora == 1) {
+    w.st.StopMora = 0;
+    w.st.modeoptions = 5;
+  }
+}
+
+// The normal game never tops colours up, and the sandbox always does.
+void reblocker_step(World& w, Entity& e) {
+  button_hover(w, e);
+  if (w.st.maingamestarted != 0 || w.st.sandboxmode == 1) w.st.reblocker = 0;
+  place_lamp_for(w, e, w.st.reblocker, 1, 0, 216, 20);
+}
+void reblocker_press(World& w, Entity&) {
+  press_feedback(w);
+  if (w.st.reblocker == 0) {
+    w.st.reblocker = 1;
+    w.st.modeoptions = 6;
+  } else if (w.st.reblocker == 1) {
+    w.st.reblocker = 0;
+  }
+}
+
+void modeinfo_create(World& w, Entity& e) {
+  if (w.screen_name() != "Mode_options") w.destroy(e);
+}
+
+void modeinfo_draw(World& w, Entity&) {
+  static const char* const t1[] = {"Cracked Mode",
+                                   "When enabled cracked blocks ",
+                                   "will fall, if space is empty ",
+                                   "under it. If a block is ",
+                                   "moved, the crack block",
+                                   "will continue to fall."};
+  static const char* const t2[] = {"Control Style", "Blocks can only be ", "moved down and right."};
+  static const char* const t3[] = {"Control Style", "Blocks can be moved ", "in any direction."};
+  static const char* const t4[] = {"Block Bouns",
+                                   "When enabled there is a chance for",
+                                   "'any blocks' to appear. These blocks",
+                                   "can be taken out with any combination ",
+                                   "of colours. Note: that any blocks must",
+                                   "be on the end or beginning of the row."};
+  static const char* const t5_desk[] = {
+      "Stop-Mora Mode", "When enabled you can stop a moving", "block by left clicking it.", "",
+      "     NOTE: ",    "You can not stop a cracked block."};
+  static const char* const t5_phone[] = {
+      "Stop-Mora Mode", "When enabled you can stop a moving", "block by tapping it.", "",
+      "     NOTE: ",    "You can not stop a cracked block."};
+  static const char* const t6[] = {
+      "Reblocker",   "This will place blocks on the screen if", "the colour amount gets under 3.",
+      "      Note:", "Will not work in normal game.",           "Auto enabled for sandbox mode."};
+  draw_panel(w, kPanelTop, kPanelBottom);
+  switch (int(w.st.modeoptions)) {
+    case 1: draw_panel_lines(w, kPanelTop, kPanelBottom, t1, 6); break;
+    case 2: draw_panel_lines(w, kPanelTop, kPanelBottom, t2, 3); break;
+    case 3: draw_panel_lines(w, kPanelTop, kPanelBottom, t3, 3); break;
+    case 4: draw_panel_lines(w, kPanelTop, kPanelBottom, t4, 6); break;
+    case 5:
+      draw_panel_lines(w, kPanelTop, kPanelBottom, w.is_phone() ? t5_phone : t5_desk, 6);
+      break;
+    case 6: draw_panel_lines(w, kPanelTop, kPanelBottom, t6, 6); break;
+    default: break;
+  }
+}
+
+void mode_options_layout(World& w) {
+  w.create(K_modeinfo, 0, 640);
+  w.create(K_controlstyle, kToggleX, 180);
+  w.create(K_cracked, kToggleX, 236);
+  w.create(K_anyblock, kToggleX, 292);
+  w.create(K_stopmora, kToggleX, 348);
+  w.create(K_reblocker, kToggleX, 404);
+  w.create(ids.back, kBackX, kBackY);
+}
+
+// ---- custom levels: the ten level buttons in one column, their lamps to the right
+
+void custom_level_layout(World& w) {
+  create_title(w);
+  for (int i = 0; i < 10; ++i) w.create(K_cus_levels[i], 84, 52 + 52 * i);
+  w.create(ids.back, kBackX, kBackY);
+}
+
+}  // namespace
+
+void register_modes(Registry& reg) {
+  for (ModeButton& m : kModes)
+    m.id = define_button(reg, m.kind, m.sprite, kWideW, kBtnH, m.label, mode_press)
+               .on(Ev::Step, mode_step)
+               .id;
+  K_normal = kModes[0].id;
+  reg.def(K_normal).on(Ev::Create, normal_create);
+  K_info = reg.define("objDraw_gamemode_info")
+               .on(Ev::Create, info_create)
+               .on(Ev::Step, info_step)
+               .on(Ev::Draw, info_draw)
+               .id;
+  K_custom = define_button(reg, "objCustomlevels", "spr_btn_custom_levels", kHalfW, kBtnH,
+                           "Custom levels", custom_press)
+                 .id;
+  K_modeoptions = define_button(reg, "obj_game_mode_Options", "spr_btn_mode_options", kHalfW, kBtnH,
+                                "Mode options", modeoptions_press)
+                      .id;
+  reg.define_screen("Game_modes", game_modes_layout, 0x101830);
+
+  K_controlstyle = define_button(reg, "objControlstyle", "spr_btn_control_style", kWideW, kBtnH, "",
+                                 controlstyle_press)
+                       .on(Ev::Step, controlstyle_step)
+                       .on(Ev::Draw, controlstyle_draw)
+                       .id;
+  K_cracked = define_button(reg, "objCracked_mode", "spr_btn_cracked_mode", kWideW, kBtnH,
+                            "Cracked blocks fall", cracked_press)
+                  .on(Ev::Step, cracked_step)
+                  .id;
+  K_anyblock = define_button(reg, "objany_block_bonus", "spr_btn_any_block_bonus", kWideW, kBtnH,
+                             "Any-block bonus", anyblock_press)
+                   .on(Ev::Step, anyblock_step)
+                   .id;
+  K_stopmora = define_button(reg, "objStop_mora_mode", "spr_btn_stop_mora", kWideW, kBtnH,
+                             "Stop-Mora", stopmora_press)
+                   .on(Ev::Step, stopmora_step)
+                   .id;
+  K_reblocker = define_button(reg, "obj_reblocker", "spr_btn_reblocker", kWideW, kBtnH, "Reblocker",
+                              reblocker_press)
+                    .on(Ev::Step, reblocker_step)
+                    .id;
+  K_modeinfo = reg.define("objDraw_mode_options")
+                   .on(Ev::Create, modeinfo_create)
+                   .on(Ev::Draw, modeinfo_draw)
+                   .id;
+  reg.define_screen("Mode_options", mode_options_layout, 0x101830);
+
+  for (int i = 0; i < 10; ++i) K_cus_levels[i] = reg.kind("objCus_level" + std::to_string(i + 1));
+  reg.define_screen("Custom_Level", custom_level_layout, 0x101830);
+}
+
+}  // namespace cubi::screens
