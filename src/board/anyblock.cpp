@@ -1,0 +1,163 @@
+// The any-block bonus: a block of every colour. Its base kind moves it like a colour block,
+// with a tighter press window, no Stop-Mora and a crack roll that only marks it.
+#include "board/board.h"
+
+namespace cubi::board {
+
+namespace {
+
+SpriteId g_any_sprite = kNoSprite;
+
+void parent_create(World& w, Entity& e) {
+  // A plain entity of the base kind parks below the board, like the colour blocks' one.
+  w.set_pos(e, 0, 640);
+  reset_block_fields(w, e, false, false);
+  w.set_alarm(e, 0, 5);
+  w.snap(e);
+  e.set(F_BlockTimeout, 1);
+  w.create(K.menu, e.x(), e.y());
+}
+
+void any_press(World& w, Entity& e) {
+  if (w.st.drawinfoonexit != 0 || e.get(F_blockautomove) != 0 ||
+      e.get(F_directionmoving) != 0)
+    return;
+  // The first touch point must lie on the block itself, edges included.
+  if (w.mouse_x >= e.x() && w.mouse_x <= e.x() + 32 && w.mouse_y >= e.y() &&
+      w.mouse_y <= e.y() + 32)
+    begin_drag(w, e);
+}
+
+void any_release_over(World&, Entity& e) { e.set(F_obj_istouched, 0); }
+void any_release_any(World& w, Entity& e) { decide_swipe(w, e); }
+
+void any_begin(World& w, Entity& e) {
+  if (e.get(F_blockbeencracked) == 0 && e.speed > 0) register_slide(e);
+  if (w.count(K.block) < 6 && !w.exists(K.end_check)) w.create(K.end_check, 0, 640);
+}
+
+void any_step(World& w, Entity& e) {
+  if (w.st.drawinfoonexit == 0) {
+    e.image_index = w.pointer_over(e) ? 1 : 0;
+    slide_start(w, e);
+    slide_registration(w, e);
+    double bam = e.get(F_blockautomove);
+    if ((bam == 1 || bam == 2) && e.speed > 0) {
+      if (bam == 1)
+        w.effect(Fx::Spark, FxSize::Small, e.x() + 16, e.y() + 15, 0xFFFF00, false);
+      else
+        w.effect(Fx::Spark, FxSize::Small, e.x() + 15, e.y() + 16, 0xFFFF00, true);
+      w.sfx(S.move);
+    }
+  }
+  if (is1(e, F_playermovedbloc)) w.haptic(34);
+}
+
+void any_end(World& w, Entity& e) {
+  if (w.st.drawinfoonexit != 0) return;
+  if (e.speed == 0) {
+    e.set(F_blockautomove, 0);
+    e.set(F_BlockEffect, 0);
+  }
+  // An any-block does not crack; a successful roll only stops its slides from registering.
+  if (crack_roll(w, e)) e.set(F_blockbeencracked, 2);
+}
+
+void parent_alarm0(World&, Entity& e) { e.set(F_BlockTimeout, 0); }
+void parent_alarm2(World&, Entity& e) { e.set(F_directionmoving, 0); }
+void any_gone(World& w, Entity& e) { w.destroy(e); }
+
+void bonus_create(World& w, Entity& e) {
+  w.set_sprite(e, g_any_sprite);
+  e.image_speed = 0.1;
+  reset_block_fields(w, e, false, false);
+  w.set_alarm(e, 0, 5);
+}
+
+void bonus_alarm0(World& w, Entity&) {
+  w.st.anyblock += 1;
+  w.st.anyblockbak += 1;
+}
+
+void bonus_destroy(World& w, Entity& e) {
+  if (e.get(F_blockbeencracked) != 0 || e.get(F_BlockTimeout) != 0) return;
+  w.st.anyblock -= 1;  // the level controller keeps it from going below 0
+  star_bursts(w, e, 0xFF0000, 0x800000);
+}
+
+bool any_cell(World& w, const Entity& e, double x, double y) {
+  return w.place_meeting(e, x, y, K.block) || w.place_meeting(e, x, y, K.any);
+}
+
+void bonus_double_tap(World& w, Entity& e) {
+  Record& st = w.st;
+  w.haptic(31);
+  if (phone_vibrating(w)) level_ctrl_alarm1(w, 30);
+  // Tested before this tap's own removal: a removal a moment ago sounds again.
+  if (st.scoreflashdisplay > 0) w.sfx(S.take);
+  if (st.drawinfoonexit != 0 || e.get(F_blockautomove) != 0) return;
+  const double x0 = e.x(), y0 = e.y();
+  static const int dirs[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};  // down, up, right, left
+  for (const auto& d : dirs) {
+    auto cx = [&](int k) { return x0 + d[0] * 32.0 * k; };
+    auto cy = [&](int k) { return y0 + d[1] * 32.0 * k; };
+    if (!any_cell(w, e, cx(1), cy(1)) || !any_cell(w, e, cx(2), cy(2))) continue;
+    w.position_destroy(cx(1), cy(1));
+    w.position_destroy(cx(2), cy(2));
+    st.score += 5;
+    double shown = 5;
+    st.scoreflashdisplay = shown;
+    for (int k = 3; k <= 6; ++k) {
+      if (!any_cell(w, e, cx(k), cy(k))) break;
+      w.position_destroy(cx(k), cy(k));
+      double step = 5 + 5 * (k - 2);
+      st.score += step;
+      shown += step;
+      st.scoreflashdisplay = shown;
+    }
+    w.destroy(e);
+  }
+  if (st.scoreflashdisplay > 0) {
+    st.score += 75;
+    st.scoreflashdisplay += 75;
+    st.anyblocktotalscore += st.scoreflashdisplay;
+  }
+  if (is1(e, F_directionmoving)) {
+    e.set(F_directionmoving, 0);
+    return;
+  }
+  e.set(F_directionmoving, 1);
+  w.set_alarm(e, 2, kTapLock);
+}
+
+}  // namespace
+
+void register_anyblock(Registry& reg) {
+  SpriteId spr = g_any_sprite = reg.define_sprite("spr_anyblock_bonus", 32, 32, 8);
+  reg.define("objanyblockparent", 142)
+      .with_solid()
+      .on(Ev::Create, parent_create)
+      .on(Ev::BeginStep, any_begin)
+      .on(Ev::Step, any_step)
+      .on(Ev::EndStep, any_end)
+      .on(Ev::PressOver, any_press)
+      .on(Ev::ReleaseOver, any_release_over)
+      .on(Ev::ReleaseAny, any_release_any)
+      .on(Ev::MiddleOver, any_gone)
+      .on(Ev::OutsideRoom, any_gone)
+      .on_alarm(0, parent_alarm0)
+      .on_alarm(2, parent_alarm2)
+      .on_collide(K.block, block_touch)
+      .on_collide(K.any, block_touch)
+      .on_collide(K.breakable, stop_at_obstacle)
+      .on_collide(K.tut_dud, stop_at_obstacle);
+  reg.define("obj_anyblock_bonus", 129, K.any_parent)
+      .with_sprite(spr)
+      .with_solid()
+      .on(Ev::Create, bonus_create)
+      .on(Ev::Destroy, bonus_destroy)
+      .on(Ev::SecondaryOver, bonus_double_tap)
+      .on_alarm(0, bonus_alarm0);
+}
+
+}  // namespace cubi::board

@@ -1,0 +1,133 @@
+// The six colour kinds and their cracked kinds: looks, creation, removal with star bursts.
+#include "board/board.h"
+
+namespace cubi::board {
+
+const ColourInfo kColour[kColours] = {
+    {&Record::redpick, &Record::redtotalscore, 5, 0xFF0000, 0x800000, 0xFF0000, 0x800000},
+    {&Record::lightbluepick, &Record::litebluetotalscore, 5, 0x0080FF, 0x0080C0, 0x00263C,
+     0x000000},
+    {&Record::greenpick, &Record::greentotalscore, 5, 0x00BB00, 0x006600, 0x00BB00, 0x006600},
+    {&Record::yellowpick, &Record::yellowtotalscore, 10, 0xFFFF0F, 0xB9B900, 0xFFFF0F,
+     0xB9B900},
+    {&Record::orangepick, &Record::orangetotalscore, 15, 0xEA4D00, 0xB05800, 0xFFFFFF,
+     0x373737},
+    {&Record::bluepick, &Record::bluetotalscore, 20, 0x0000FF, 0x000055, 0x640064, 0x280028},
+};
+
+SpriteId g_look[kColours][3];
+SpriteId g_cracked_look[kColours][3];
+
+namespace {
+
+const char* const kLookNames[kColours][3] = {
+    {"spr_redblock", "sprredblock1", "sprredblock2"},
+    {"sprlightblueblock", "sprlightblueblock1", "sprlightblue2"},
+    {"sprgreenblock", "sprgreenblock1", "sprgreenblock2"},
+    {"spryellowblock", "spryellowblock1", "spryellowblock2"},
+    {"sprorangeblock", "sprorangeblock1", "sprorangeblock2"},
+    {"spr_blueblock", "sprblueblock1", "sprblueblock2"},
+};
+const char* const kCrackedLookNames[kColours][3] = {
+    {"sprredcracked", "sprredblock1cracked", "sprredblock2cracked"},
+    {"sprlightbluecracked", "sprlightblueblock1cracked", "sprlightblue2Cracked"},
+    {"sprgreencracked", "sprgreenblock1cracked", "sprgreenblock2cracked"},
+    {"spryellowcracked", "spryellowblock1cracked", "spryellow2cracked"},
+    {"sprorangecracked", "sprorangeblock1cracked", "sprorange2cracked"},
+    {"sprbluecracked", "sprblueblock1cracked", "sprblue2cracked"},
+};
+
+void colour_create(World& w, Entity& e) {
+  int c = colour_index(e.kind);
+  w.snap(e);
+  e.xstart = e.x();
+  e.ystart = e.y();
+  e.set(F_droperblocker, 0);
+  w.set_sprite(e, g_look[c][look_of(w, c)]);
+  e.image_index = 0;
+  e.image_speed = 0;
+  reset_block_fields(w, e, true, false);
+}
+
+void colour_destroy(World& w, Entity& e) {
+  // A block whose crack has begun leaves quietly and is not counted.
+  if (e.get(F_blockbeencracked) != 0 || e.get(F_BlockTimeout) != 0) return;
+  colour_stars(w, e, colour_index(e.kind));
+  w.st.blocksdestroyed += 1;
+}
+
+void cracked_create(World& w, Entity& e) {
+  w.snap(e);
+  // A pending swipe of the block is dropped; speed and direction stay, so it falls on.
+  for (FieldId f : {F_drag_start_x, F_drag_start_y, F_dragging, F_x_right, F_x_left, F_y_up,
+                    F_y_down, F_pressed, F_touched, F_obj_istouched, F_directionmoving,
+                    F_playermovedbloc, F_BlockEffect, F_BlockTimeout})
+    e.set(f, 0);
+  e.set(F_endx, e.x());
+  e.set(F_endy, e.y());
+  e.set(F_blockautomove, 1);
+  e.set(F_movecracked, 1);
+  e.set(F_blockbeencracked, 1);
+  e.image_speed = 0;
+  if (e.kind == K.cracked[0]) w.set_alarm(e, 1, 3);
+}
+
+void cracked_destroy(World& w, Entity& e) {
+  w.st.blocksdestroyed += 1;
+  if (e.get(F_BlockTimeout) == 0) colour_stars(w, e, colour_index(e.kind));
+}
+
+}  // namespace
+
+int colour_index(KindId k) {
+  for (int c = 0; c < kColours; ++c)
+    if (K.colour[c] == k || K.cracked[c] == k) return c;
+  return -1;
+}
+
+int look_of(const World& w, int c) {
+  double p = w.st.*kColour[c].pick;
+  return p == 1 ? 1 : p == 2 ? 2 : 0;
+}
+
+void star_bursts(World& w, const Entity& e, Color first, Color second) {
+  w.effect(Fx::Star, FxSize::Medium, e.x() + 12, e.y() + 12, first, false);
+  w.effect(Fx::Star, FxSize::Large, e.x() + 12, e.y() + 12, second, true);
+}
+
+void colour_stars(World& w, const Entity& e, int c) {
+  if (c < 0) return;
+  const ColourInfo& ci = kColour[c];
+  if (look_of(w, c) == 2)
+    star_bursts(w, e, ci.first2, ci.second2);
+  else
+    star_bursts(w, e, ci.first, ci.second);
+}
+
+void register_colours(Registry& reg) {
+  for (int c = 0; c < kColours; ++c)
+    for (int l = 0; l < 3; ++l) {
+      g_look[c][l] = reg.define_sprite(kLookNames[c][l], 32, 32, 2);
+      g_cracked_look[c][l] = reg.define_sprite(kCrackedLookNames[c][l], 32, 32, 2);
+    }
+  for (int c = 0; c < kColours; ++c) {
+    KindDef& d = reg.define(reg.def(K.colour[c]).name, 117 + c, K.block)
+                     .with_sprite(g_look[c][0])
+                     .with_solid()
+                     .on(Ev::Create, colour_create)
+                     .on(Ev::Destroy, colour_destroy)
+                     .on(Ev::SecondaryOver, colour_double_tap)
+                     .on_alarm(1, colour_shake)
+                     .on_alarm(3, colour_crack);
+    if (c == 0) d.on(Ev::MiddleOver, red_middle);
+    KindDef& k = reg.define(reg.def(K.cracked[c]).name, 123 + c, K.block)
+                     .with_sprite(g_cracked_look[c][0])
+                     .with_solid()
+                     .on(Ev::Create, cracked_create)
+                     .on(Ev::Destroy, cracked_destroy)
+                     .on(Ev::BeginStep, cracked_begin);
+    if (c == 0) k.on_alarm(1, cracked_red_alarm1);
+  }
+}
+
+}  // namespace cubi::board

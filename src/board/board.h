@@ -1,0 +1,122 @@
+// Shared pieces of the board module: the block kinds, the block fields, the sounds and the
+// stop procedures every block kind uses.
+#pragma once
+
+#include "runtime/world.h"
+
+namespace cubi::board {
+
+constexpr int kColours = 6;  // red, light blue, green, yellow, orange, blue
+
+struct Kinds {
+  KindId block = kNoKind;  // obj_block_controler, the family every coloured block belongs to
+  KindId colour[kColours] = {};
+  KindId cracked[kColours] = {};
+  KindId any = kNoKind;        // obj_anyblock_bonus
+  KindId any_parent = kNoKind; // objanyblockparent
+  KindId gameover = kNoKind, dud = kNoKind, breakable = kNoKind, end = kNoKind,
+         tut_dud = kNoKind;
+  // Kinds of other modules that blocks create or poke.
+  KindId end_check = kNoKind, level_ctrl = kNoKind, tut_ctrl = kNoKind, menu = kNoKind,
+         credits = kNoKind;
+};
+extern Kinds K;
+
+struct Sounds {
+  SoundId move = -1, collide = -1, take = -1, shake = -1, crack = -1;
+};
+extern Sounds S;
+
+// Block fields.
+inline const FieldId F_drag_start_x = field("drag_start_x");
+inline const FieldId F_drag_start_y = field("drag_start_y");
+inline const FieldId F_dragging = field("dragging");
+inline const FieldId F_obj_istouched = field("obj_istouched");
+inline const FieldId F_touched = field("touched");
+inline const FieldId F_pressed = field("pressed");
+inline const FieldId F_x_right = field("x_right");
+inline const FieldId F_x_left = field("x_left");
+inline const FieldId F_y_up = field("y_up");
+inline const FieldId F_y_down = field("y_down");
+inline const FieldId F_directionmoving = field("directionmoving");
+inline const FieldId F_blockautomove = field("blockautomove");
+inline const FieldId F_BlockEffect = field("BlockEffect");
+inline const FieldId F_playermovedbloc = field("playermovedbloc");
+inline const FieldId F_movecracked = field("movecracked");
+inline const FieldId F_blockbeencracked = field("blockbeencracked");
+inline const FieldId F_BlockTimeout = field("BlockTimeout");
+inline const FieldId F_endx = field("endx");
+inline const FieldId F_endy = field("endy");
+inline const FieldId F_droperblocker = field("droperblocker");
+// Breakable block fields.
+inline const FieldId F_hitsprchange = field("hitsprchange");
+inline const FieldId F_braekblockbeenhit = field("braekblockbeenhit");
+
+constexpr double kSlideSpeed = 5;
+constexpr double kProbe = 31;  // one cell less one pixel
+constexpr double kCrackFallSpeed = 2;
+constexpr double kDropSpeed = 4;
+constexpr int kTapLock = 65;
+
+inline bool is1(const Entity& e, FieldId f) { return e.get(f) == 1; }
+
+// Sets every block field to its start value (movecracked and droperblocker only when asked).
+void reset_block_fields(World& w, Entity& e, bool with_movecracked, bool with_droperblocker);
+
+// Alarm 1 of the level controller (haptic stop) and of the tutorial controller.
+void level_ctrl_alarm1(World& w, int frames);
+void tut_ctrl_alarm1(World& w, int frames);
+bool phone_vibrating(const World& w);
+
+void stop_move_sound(World& w);
+
+// Per-frame pieces shared by the base kind and the any-block's base kind.
+void register_slide(Entity& e);  // a slide more than 4 pixels from its start is under way
+void begin_drag(World& w, Entity& e);
+void decide_swipe(World& w, Entity& e);
+void slide_start(World& w, Entity& e);
+void slide_registration(World& w, Entity& e);
+bool crack_roll(World& w, Entity& e);
+
+// A block of the family or an any-block touching another of them: stops the pair once,
+// whichever of the two the collision phase visits first.
+void block_touch(World& w, Entity& self, Entity& other);
+// The stop of a block (family or any-block) against a breakable block or a tutorial dud.
+void stop_at_obstacle(World& w, Entity& block, Entity& obstacle);
+// An end block or a dud stopping a block from its own side.
+void obstacle_stop(World& w, Entity& block);
+void breakable_hit(World& w, Entity& brk);
+
+// The six colours: kinds, looks, counters and points.
+struct ColourInfo {
+  double Record::*pick;    // the look field, 0 to 2
+  double Record::*points;  // points earned with the colour in this level
+  double base;             // points of a line of 3; every further block adds 5 more
+  Color first, second;     // the two star colours of a removed block
+  Color first2, second2;   // the same with look 2
+};
+extern const ColourInfo kColour[kColours];
+extern SpriteId g_look[kColours][3];
+extern SpriteId g_cracked_look[kColours][3];
+
+int colour_index(KindId k);  // 0 to 5 for a colour or cracked kind, -1 otherwise
+int look_of(const World& w, int c);  // a look field outside 0 to 2 shows look 0
+// The two star bursts of a removed block at 12 pixels right and down of its position.
+void star_bursts(World& w, const Entity& e, Color first, Color second);
+void colour_stars(World& w, const Entity& e, int c);
+
+// Handlers of the colour and cracked kinds, in their own files.
+void colour_double_tap(World& w, Entity& e);
+void red_middle(World& w, Entity& e);
+void colour_shake(World& w, Entity& e);  // alarm 1
+void colour_crack(World& w, Entity& e);  // alarm 3
+void cracked_begin(World& w, Entity& e);
+void cracked_red_alarm1(World& w, Entity& e);
+
+// Registration of each part, called by register_board once every kind id is known.
+void register_base(Registry& reg);
+void register_colours(Registry& reg);
+void register_anyblock(Registry& reg);
+void register_obstacles(Registry& reg);
+
+}  // namespace cubi::board

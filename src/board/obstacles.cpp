@@ -1,0 +1,98 @@
+// The obstacles: the end block lining the board, the dud that stops one block, the breakable
+// block that takes three hits, the tutorial's flashing target; and the inert game-over block.
+#include "board/board.h"
+
+namespace cubi::board {
+
+namespace {
+
+void end_touch(World& w, Entity&, Entity& block) { obstacle_stop(w, block); }
+
+void dud_touch(World& w, Entity& dud, Entity& block) {
+  obstacle_stop(w, block);
+  w.destroy(dud);
+}
+
+void breakable_create(World&, Entity& e) {
+  e.set(F_hitsprchange, 0);
+  e.set(F_braekblockbeenhit, 0);
+  e.image_index = 0;
+  e.image_speed = 0;
+}
+
+void breakable_touch(World& w, Entity& brk, Entity&) { breakable_hit(w, brk); }
+
+void breakable_alarm0(World& w, Entity& e) {
+  e.image_index = 4;  // broken
+  w.set_alarm(e, 1, 5);
+}
+void breakable_alarm1(World& w, Entity& e) { w.destroy(e); }
+void breakable_alarm2(World&, Entity& e) { e.set(F_braekblockbeenhit, 0); }
+
+void tut_dud_create(World& w, Entity&) { w.st.tutinfo = 12; }
+
+void tut_dud_step(World& w, Entity& e) {
+  if (w.chance(14)) w.effect(Fx::Ring, FxSize::Small, e.x() + 16, e.y() + 16, 0x00FF00, true);
+}
+
+// Whichever of the two is visited first, the block stops and the target goes.
+void tut_dud_touch(World& w, Entity& dud, Entity& block) { stop_at_obstacle(w, block, dud); }
+void tut_dud_middle(World& w, Entity& e) { w.destroy(e); }
+
+}  // namespace
+
+void breakable_hit(World& w, Entity& b) {
+  // One hit per 6-frame window, however long a block keeps touching.
+  if (b.get(F_braekblockbeenhit) != 0) return;
+  w.sfx(S.crack);
+  w.set_alarm(b, 2, 6);
+  double hits = b.get(F_hitsprchange);
+  double points;
+  if (hits == 0) {
+    points = 10;
+  } else if (hits == 1) {
+    points = 15;
+  } else if (hits == 2) {
+    points = 20;
+    w.set_alarm(b, 0, 8);
+  } else {
+    return;
+  }
+  b.image_index = hits + 1;
+  w.st.score += points;
+  b.set(F_hitsprchange, hits + 1);
+  b.set(F_braekblockbeenhit, 1);
+}
+
+void register_obstacles(Registry& reg) {
+  reg.define("obj_gameoverblock", 130).with_solid();
+  reg.define("objDud_block", 138)
+      .with_sprite(reg.define_sprite("spr_dud_block", 32, 32, 1))
+      .with_solid()
+      .on_collide(K.block, dud_touch)
+      .on_collide(K.any, dud_touch);
+  reg.define("objbreakable_block", 139)
+      .with_sprite(reg.define_sprite("sprbreakable_block", 32, 32, 5))
+      .with_solid()
+      .on(Ev::Create, breakable_create)
+      .on_alarm(0, breakable_alarm0)
+      .on_alarm(1, breakable_alarm1)
+      .on_alarm(2, breakable_alarm2)
+      .on_collide(K.block, breakable_touch)
+      .on_collide(K.any, breakable_touch);
+  reg.define("obj_endblock", 140)
+      .with_sprite(reg.define_sprite("spr_endblock", 32, 32, 1))
+      .with_solid()
+      .on_collide(K.block, end_touch)
+      .on_collide(K.any, end_touch);
+  reg.define("objTut_dud_block", 156)
+      .with_sprite(reg.define_sprite("spr_tut_dud_block", 32, 32, 1))
+      .with_solid()
+      .on(Ev::Create, tut_dud_create)
+      .on(Ev::Step, tut_dud_step)
+      .on(Ev::MiddleOver, tut_dud_middle)
+      .on_collide(K.block, tut_dud_touch)
+      .on_collide(K.any, tut_dud_touch);
+}
+
+}  // namespace cubi::board

@@ -1,0 +1,401 @@
+// The base kind of every coloured block: swiping, sliding, stopping, the crack roll, the
+// block-drop fall, and the parked plain entity that brings the in-game menu along.
+#include <cmath>
+
+#include "board/board.h"
+
+namespace cubi::board {
+
+namespace {
+
+const FieldId kDirs[4] = {F_x_right, F_x_left, F_y_up, F_y_down};  // the stop order
+bool horizontal(FieldId f) { return f == F_x_right || f == F_x_left; }
+
+// Crack odds by difficulty: two draws of 1 in `first` and 1 in `second`, both must succeed.
+struct Odds {
+  int first, second;
+};
+constexpr Odds kCrackOdds[9] = {{0, 0},   {1500, 5}, {1200, 4}, {975, 4}, {875, 4},
+                                {785, 3}, {625, 3},  {550, 2},  {335, 2}};
+
+void set_alarm_of(World& w, KindId k, int n, int frames) {
+  // Usually there is one controller, created early: no need to walk the whole board.
+  int c = w.count(k);
+  if (c == 0) return;
+  if (c == 1) {
+    if (Entity* e = w.first(k)) w.set_alarm(*e, n, frames);
+    return;
+  }
+  w.set_alarm_all(k, n, frames);
+}
+
+void stop_here(Entity& e) {
+  e.set(F_endx, e.x());
+  e.set(F_endy, e.y());
+  e.speed = 0;
+}
+
+// ---- events of the base kind
+
+void base_create(World& w, Entity& e) {
+  // The plain base entity: it takes no part in play and parks below the board.
+  if (!w.network_connected() && !w.exists(K.credits)) w.create(K.credits, 158, 32);
+  e.set(F_droperblocker, 0);
+  w.set_pos(e, 0, 640);
+  reset_block_fields(w, e, true, true);
+  w.set_alarm(e, 0, 5);
+  w.snap(e);
+  e.set(F_BlockTimeout, 1);
+  w.create(K.menu, e.x(), e.y());
+}
+
+void base_press(World& w, Entity& e) {
+  const Record& st = w.st;
+  // Stop-Mora: a tap stops a moving block where it is; a falling cracked block cannot be.
+  if (st.levellost == 0 && st.StopMora == 1 && e.speed > 0 && e.get(F_movecracked) == 0) {
+    for (FieldId f : kDirs) e.set(f, 0);
+    e.set(F_directionmoving, 0);
+    e.set(F_touched, 0);
+    e.set(F_pressed, 0);
+    e.set(F_blockautomove, 0);
+    e.set(F_BlockEffect, 0);
+    e.set(F_playermovedbloc, 0);
+    e.xstart = e.x();
+    e.ystart = e.y();
+    stop_here(e);
+    w.snap(e);
+  }
+  if (st.drawinfoonexit != 0 || e.get(F_blockautomove) != 0 || e.get(F_directionmoving) != 0)
+    return;
+  const double s = st.swipesens;
+  if (e.x() - s < w.mouse_x && w.mouse_x < e.x() + s && e.y() - s < w.mouse_y &&
+      w.mouse_y < e.y() + s)
+    begin_drag(w, e);
+}
+
+void base_release_over(World&, Entity& e) { e.set(F_obj_istouched, 0); }
+
+void base_release_any(World& w, Entity& e) {
+  if (w.st.levellost == 0) decide_swipe(w, e);
+}
+
+void base_step(World& w, Entity& e) {
+  const Record& st = w.st;
+  if (st.drawinfoonexit == 0) {
+    e.image_index = w.pointer_over(e) ? 1 : 0;
+    slide_start(w, e);
+    slide_registration(w, e);
+    double bam = e.get(F_blockautomove);
+    if ((bam == 1 || bam == 2) && e.speed > 0) {
+      if (bam == 1)
+        w.effect(Fx::Spark, FxSize::Small, e.x() + 16, e.y() + 15, 0xFFFF00, true);
+      else
+        w.effect(Fx::Spark, FxSize::Small, e.x() + 15, e.y() + 16, 0xFFFF00, true);
+      if (st.dumpermode != 1) w.sfx(S.move);
+    }
+  }
+  w.st.overalscorebak = st.score;
+  if (w.is_phone() && e.get(F_droperblocker) != 1) {
+    if (is1(e, F_playermovedbloc)) w.haptic(34);
+    if (e.speed == 0 && e.get(F_playermovedbloc) == 0 && st.tutorial == 0)
+      level_ctrl_alarm1(w, 2);
+  }
+  if (st.dumpermode == 1 && is1(e, F_playermovedbloc)) w.sfx(S.move);
+}
+
+// Block drop mode: an intact block over a free place drops now and then on its own.
+void drop_fall(World& w, Entity& e) {
+  if (e.get(F_droperblocker) == 0 && e.speed == 0 && w.place_free(e, e.x(), e.y() + 4) &&
+      w.chance(500)) {
+    w.set_motion(e, kDropSpeed, 270);
+    e.set(F_playermovedbloc, 1);
+    e.set(F_droperblocker, 1);
+  }
+  if (is1(e, F_droperblocker) && !w.place_free(e, e.x(), e.y() + 1)) {
+    e.speed = 0;
+    w.snap(e);
+    e.set(F_playermovedbloc, 0);
+    e.set(F_droperblocker, 0);
+  }
+}
+
+void base_begin(World& w, Entity& e) {
+  if (e.get(F_blockbeencracked) == 0 && e.speed > 0) register_slide(e);
+  if (w.st.tutorial == 0 && w.count(K.block) < 10 && !w.exists(K.end_check))
+    w.create(K.end_check, 0, 640);
+  // The parked plain entity has nothing under it and must not wander off.
+  if (w.st.dumpermode == 1 && e.kind != K.block) drop_fall(w, e);
+}
+
+void base_end(World& w, Entity& e) {
+  if (w.st.drawinfoonexit != 0) return;
+  if (e.speed == 0) {
+    e.set(F_blockautomove, 0);
+    e.set(F_BlockEffect, 0);
+  }
+  if (crack_roll(w, e)) {
+    e.set(F_blockbeencracked, 2);
+    w.set_alarm(e, 1, 2);
+  }
+}
+
+void base_alarm0(World&, Entity& e) { e.set(F_BlockTimeout, 0); }
+void base_alarm2(World&, Entity& e) { e.set(F_directionmoving, 0); }
+void base_middle(World& w, Entity& e) { w.destroy(e); }
+
+// ---- stopping
+
+enum class Against { Block, Any, Obstacle };
+
+// A block of the family stopping against another block, an any-block, a breakable block or
+// a tutorial dud.
+void family_stop(World& w, Entity& e, Entity& o, Against a) {
+  const Record& st = w.st;
+  if (a != Against::Obstacle || st.dumpermode != 1) w.haptic(97);
+  stop_move_sound(w);
+  if (is1(e, F_touched)) {
+    for (FieldId f : kDirs) {
+      if (!is1(e, f)) continue;
+      e.speed = 0;
+      e.set(f, 0);
+      e.set(F_touched, 0);
+      e.set(F_pressed, 0);
+      e.set(F_directionmoving, 0);
+      if (a != Against::Any) e.set(F_blockautomove, 0);
+      if (horizontal(f))
+        e.xstart = e.x();
+      else
+        e.ystart = e.y();
+      w.sfx(S.collide);
+    }
+  }
+  e.set(F_BlockEffect, 0);
+  e.set(F_playermovedbloc, 0);
+  e.set(F_movecracked, 0);
+  stop_here(e);
+  w.snap(e);
+  w.snap(o);
+  if (a == Against::Any) e.set(F_blockautomove, 0);
+  if (st.dumpermode != 1) w.sfx(S.collide);
+}
+
+// The any-block's own stop: both snapped, blockautomove cleared at the end, the stop sound in
+// every mode.
+void any_stop(World& w, Entity& e, Entity& o, bool obstacle) {
+  if (!obstacle || w.st.dumpermode != 1) w.haptic(97);
+  stop_move_sound(w);
+  if (is1(e, F_touched)) {
+    for (FieldId f : kDirs) {
+      if (!is1(e, f)) continue;
+      e.speed = 0;
+      e.set(f, 0);
+      e.set(F_touched, 0);
+      e.set(F_pressed, 0);
+      e.set(F_directionmoving, 0);
+      if (horizontal(f))
+        e.xstart = e.x();
+      else
+        e.ystart = e.y();
+      w.sfx(S.collide);
+    }
+  }
+  e.set(F_BlockEffect, 0);
+  e.set(F_playermovedbloc, 0);
+  stop_here(e);
+  w.snap(e);
+  w.snap(o);
+  e.set(F_blockautomove, 0);
+  w.sfx(S.collide);
+}
+
+void resolve(World& w, Entity& a, Entity& b) {
+  if (w.is_a(a, K.any_parent))
+    any_stop(w, a, b, false);
+  else
+    family_stop(w, a, b, w.is_a(b, K.any_parent) ? Against::Any : Against::Block);
+}
+
+void block_vs_breakable(World& w, Entity& e, Entity& brk) { stop_at_obstacle(w, e, brk); }
+void block_vs_tut_dud(World& w, Entity& e, Entity& dud) { stop_at_obstacle(w, e, dud); }
+
+}  // namespace
+
+// ---- shared helpers
+
+void reset_block_fields(World&, Entity& e, bool with_movecracked, bool with_droperblocker) {
+  for (FieldId f : {F_drag_start_x, F_drag_start_y, F_dragging, F_obj_istouched, F_touched,
+                    F_pressed, F_x_right, F_x_left, F_y_up, F_y_down, F_directionmoving,
+                    F_blockautomove, F_BlockEffect, F_playermovedbloc, F_blockbeencracked,
+                    F_BlockTimeout})
+    e.set(f, 0);
+  if (with_movecracked) e.set(F_movecracked, 0);
+  if (with_droperblocker) e.set(F_droperblocker, 0);
+  e.set(F_endx, e.x());
+  e.set(F_endy, e.y());
+}
+
+bool phone_vibrating(const World& w) { return w.is_phone() && w.st.vibrations == 1; }
+void level_ctrl_alarm1(World& w, int frames) { set_alarm_of(w, K.level_ctrl, 1, frames); }
+void tut_ctrl_alarm1(World& w, int frames) { set_alarm_of(w, K.tut_ctrl, 1, frames); }
+
+void stop_move_sound(World& w) {
+  if (w.sound_playing(S.move)) w.sound_stop(S.move);
+}
+
+void register_slide(Entity& e) {
+  if (std::fabs(e.x() - e.xstart) > 4) {
+    e.set(F_blockautomove, 2);
+    e.set(F_BlockEffect, 1);
+  }
+  if (std::fabs(e.y() - e.ystart) > 4) {
+    e.set(F_blockautomove, 1);
+    e.set(F_BlockEffect, 1);
+  }
+}
+
+void begin_drag(World& w, Entity& e) {
+  e.set(F_obj_istouched, 1);
+  if (e.get(F_dragging) == 0) {
+    e.set(F_drag_start_x, w.mouse_x);
+    e.set(F_drag_start_y, w.mouse_y);
+    e.set(F_dragging, 1);
+    e.set(F_touched, 1);
+    e.set(F_pressed, 1);
+  }
+}
+
+void decide_swipe(World& w, Entity& e) {
+  const Record& st = w.st;
+  if (st.drawinfoonexit != 0 || e.get(F_directionmoving) != 0 || !is1(e, F_obj_istouched))
+    return;
+  e.set(F_dragging, 0);
+  double dx = w.mouse_x - e.get(F_drag_start_x);
+  double dy = w.mouse_y - e.get(F_drag_start_y);
+  FieldId chosen = -1;
+  if (std::fabs(dx) > std::fabs(dy)) {
+    if (dx > 0)
+      chosen = F_x_right;
+    else if (st.controlstyle == 0)
+      chosen = F_x_left;
+  } else {
+    // A tie goes to the vertical axis.
+    if (dy > 0)
+      chosen = F_y_down;
+    else if (st.controlstyle == 0)
+      chosen = F_y_up;
+  }
+  if (chosen < 0) return;  // control style 1: the press point stays for the next release
+  e.set(chosen, 1);
+  e.set(F_obj_istouched, 0);
+  e.set(F_directionmoving, 1);
+}
+
+void slide_start(World& w, Entity& e) {
+  if (!is1(e, F_pressed)) return;
+  // A swipe toward an occupied cell waits: it starts as soon as the cell frees.
+  if (is1(e, F_x_right) && w.place_free(e, e.x() + kProbe, e.y()))
+    w.set_motion(e, kSlideSpeed, 0);
+  if (is1(e, F_x_left) && w.place_free(e, e.x() - kProbe, e.y()))
+    w.set_motion(e, kSlideSpeed, 180);
+  if (is1(e, F_y_down) && w.place_free(e, e.x(), e.y() + kProbe))
+    w.set_motion(e, kSlideSpeed, 270);
+  if (is1(e, F_y_up) && w.place_free(e, e.x(), e.y() - kProbe))
+    w.set_motion(e, kSlideSpeed, 90);
+}
+
+void slide_registration(World& w, Entity& e) {
+  if (e.get(F_BlockEffect) != 0) return;
+  static const struct {
+    FieldId f;
+    double dx, dy;
+  } probes[4] = {{F_x_right, kProbe, 0},
+                 {F_x_left, -kProbe, 0},
+                 {F_y_down, 0, kProbe},
+                 {F_y_up, 0, -kProbe}};
+  for (const auto& p : probes) {
+    if (is1(e, p.f) && e.get(F_BlockEffect) == 0 &&
+        w.place_free(e, e.x() + p.dx, e.y() + p.dy)) {
+      e.set(F_playermovedbloc, 1);
+      e.set(F_BlockEffect, 1);
+    }
+  }
+}
+
+bool crack_roll(World& w, Entity& e) {
+  double d = w.st.diffsetting;
+  if (!(d >= 1 && d <= 8) || d != std::floor(d)) return false;
+  const Odds& o = kCrackOdds[int(d)];
+  bool first = w.chance(o.first);
+  bool second = w.chance(o.second);
+  return first && second && e.get(F_blockbeencracked) == 0 && e.speed == 0 &&
+         w.place_free(e, e.x(), e.y() + 32) && w.place_free(e, e.x(), e.y() + 64);
+}
+
+void block_touch(World& w, Entity& self, Entity& other) {
+  // When a block slides into one at rest, the moving block's own stop is the one that must
+  // run: the resting block's would snap the mover back out of reach and leave it sliding.
+  if (self.speed == 0 && other.speed > 0)
+    resolve(w, other, self);
+  else
+    resolve(w, self, other);
+}
+
+void stop_at_obstacle(World& w, Entity& block, Entity& obstacle) {
+  if (!obstacle.alive || !block.alive) return;
+  bool any = w.is_a(block, K.any_parent);
+  if (w.is_a(obstacle, K.breakable)) breakable_hit(w, obstacle);
+  if (any)
+    any_stop(w, block, obstacle, true);
+  else
+    family_stop(w, block, obstacle, Against::Obstacle);
+  if (w.is_a(obstacle, K.tut_dud)) w.destroy(obstacle);
+}
+
+void obstacle_stop(World& w, Entity& e) {
+  w.haptic(97);
+  e.set(F_blockautomove, 0);
+  e.set(F_BlockEffect, 0);
+  e.set(F_playermovedbloc, 0);
+  if (w.is_a(e, K.block)) e.set(F_movecracked, 0);
+  e.set(F_endx, e.x());
+  e.set(F_endy, e.y());
+  stop_move_sound(w);
+  if (is1(e, F_touched)) {
+    for (FieldId f : kDirs) {
+      if (!is1(e, f)) continue;
+      e.speed = 0;
+      e.set(f, 0);
+      e.set(F_touched, 0);
+      e.set(F_pressed, 0);
+      e.set(F_directionmoving, 0);
+      if (horizontal(f))
+        e.xstart = e.x();
+      else
+        e.ystart = e.y();
+    }
+    w.sfx(S.collide);  // only a swiped block makes the stop sound
+  }
+  w.snap(e);
+  e.speed = 0;
+}
+
+void register_base(Registry& reg) {
+  reg.define("obj_block_controler", 116)
+      .with_solid()
+      .on(Ev::Create, base_create)
+      .on(Ev::BeginStep, base_begin)
+      .on(Ev::Step, base_step)
+      .on(Ev::EndStep, base_end)
+      .on(Ev::PressOver, base_press)
+      .on(Ev::ReleaseOver, base_release_over)
+      .on(Ev::ReleaseAny, base_release_any)
+      .on(Ev::MiddleOver, base_middle)
+      .on_alarm(0, base_alarm0)
+      .on_alarm(2, base_alarm2)
+      .on_collide(K.block, block_touch)
+      .on_collide(K.any, block_touch)
+      .on_collide(K.breakable, block_vs_breakable)
+      .on_collide(K.tut_dud, block_vs_tut_dud);
+}
+
+}  // namespace cubi::board
