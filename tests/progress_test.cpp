@@ -1,0 +1,563 @@
+// Stored files, achievements and the high-score table: what survives a restart, what a
+// damaged or hostile file can and cannot do, the crediting pass and the page lines.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/modules.h"
+#include "platform/fs_storage.h"
+#include "platform/headless.h"
+#include "progress/achievements.h"
+#include "progress/hiscores.h"
+#include "progress/ini.h"
+#include "progress/saves.h"
+#include "progress/saves_detail.h"
+#include "runtime/world.h"
+
+namespace cubi {
+namespace {
+
+// Files in memory; a write can be made to fail, as on a full disk.
+class MemStorage : public Storage {
+ public:
+  std::map<std::string, std::string> files;
+  bool fail_writes = false;
+  bool read(const std::string& name, std::string& out) override {
+    auto it = files.find(name);
+    if (it == files.end()) return false;
+    out = it->second;
+    return true;
+  }
+  bool write(const std::string& name, const std::string& data) override {
+    if (fail_writes) return false;
+    files[name] = data;
+    return true;
+  }
+  bool exists(const std::string& name) override { return files.count(name) > 0; }
+  bool remove(const std::string& name) override { return files.erase(name) > 0; }
+};
+
+// One run of the game on a given storage; a second Game on the same storage is a restart.
+struct Game {
+  HeadlessSound sound{game_registry()};
+  HeadlessDevice device;
+  HeadlessGames games;
+  std::unique_ptr<World> w;
+  explicit Game(Storage& storage, DeviceKind kind = DeviceKind::Desktop) {
+    device.device = kind;
+    Platform pf;
+    pf.sound = &sound;
+    pf.device = &device;
+    pf.storage = &storage;
+    pf.games = &games;
+    w = std::make_unique<World>(game_registry(), pf, 1);
+  }
+  // The start-up routine's loads, in their order.
+  void load() {
+    load_game_name(*w);
+    load_ach(*w);
+    w->st.timesplayed += 1;
+    load_options(*w);
+  }
+  Record& st() { return w->st; }
+};
+
+IniDoc file_of(MemStorage& s, const std::string& name) { return IniDoc::parse(s.files[name]); }
+
+// ---------------------------------------------------------------- round trips
+
+TEST(StoredFiles, EveryKeyOfEveryFileSurvivesARestart) {
+  MemStorage disk;
+  Record want;
+  {
+    Game g(disk);
+    Record& st = g.st();
+    st.music = 1, st.gamesound = 2, st.musicrandomizer = 1, st.vibrations = 1;
+    st.swipetracer = 3, st.firsttimetutoral = 1;
+    st.addedtext = "Zo\xC3\xAB!";  // "Zoë!"
+    st.achamountcmplete = 17, st.blocksdestroyed = 1234567, st.totallevelscomplete = 251;
+    st.levelsinROWcomplete = 4, st.cuslevelscomplete = 3, st.gain5extralifes = 26;
+    st.beat10inssanelevels = 11, st.beat5dumperlevels = 12, st.beat5BTClevels = 13;
+    st.beat5BTSlevels = 14, st.overallscore = 9876543210987.5;
+    st.blocksdestroyedcompnum = 11, st.totallevelscompletecomnum = -1;
+    st.levelsinROWcompletecomnum = 1, st.cuslevelscompletecomnum = 3;
+    st.gain5extralifescomnum = -1, st.beat10inssanelevelscomnum = 1;
+    st.beat5dumperlevelcomnum = 1, st.beat5BTClevelscomnum = 1, st.beat5BTSlevelscomnum = 1;
+    st.overallscorecomnum = 6, st.timesplayed = 41;
+    want = st;
+    save_options(*g.w);
+    save_global6(*g.w);
+    save_game_name(*g.w);
+    save_ach(*g.w);
+  }
+  Game g(disk);
+  g.load();
+  want.timesplayed += 1;  // the restart counts itself
+  for (const FieldInfo& f : record_fields()) {
+    if (f.is_text) {
+      EXPECT_EQ(g.st().*f.text, want.*f.text) << f.name;
+    } else if (std::string(f.name) != "phoneenabled") {
+      EXPECT_EQ(g.st().*f.num, want.*f.num) << f.name;
+    }
+  }
+  // Whole numbers are written without a decimal point, half points as they are.
+  std::string raw;
+  ASSERT_TRUE(file_of(disk, kStatsFile).raw(kStatsSection, "stat2", raw));
+  EXPECT_EQ(raw, "1234567");
+  ASSERT_TRUE(file_of(disk, kStatsFile).raw(kStatsSection, "stat11", raw));
+  EXPECT_EQ(raw, "9876543210987.5");
+}
+
+TEST(StoredFiles, NumbersReadBackExactly) {
+  for (double v : {0.0, 1.0, 22.5, 0.1, 1.0 / 3, 123456789012345.0, 1e15, 3e17, 1e300,
+                   -1.0, 5e-324}) {
+    double back = -7;
+    ASSERT_TRUE(ini_parse_number(ini_format_number(v), back)) << v;
+    EXPECT_EQ(back, v) << ini_format_number(v);
+  }
+  EXPECT_EQ(ini_format_number(22.5), "22.5");
+  EXPECT_EQ(ini_format_number(100), "100");
+}
+
+// ---------------------------------------------------------------- partial writes
+
+TEST(StoredFiles, EachWriterKeepsEveryOtherKeyOfItsFile) {
+  MemStorage disk;
+  disk.files[kSettingsFile] =
+      "; hand-written\r\n[savoptions]\r\nglobal6=1\r\nmine=keep me\r\n[other]\r\nglobal1=9\r\n";
+  Game g(disk);
+  g.st().music = 1;
+  save_options(*g.w);
+  IniDoc doc = file_of(disk, kSettingsFile);
+  double v;
+  ASSERT_TRUE(doc.number(kSettingsSection, "global6", v));
+  EXPECT_EQ(v, 1);
+  ASSERT_TRUE(doc.number(kSettingsSection, "global1", v));
+  EXPECT_EQ(v, 1);
+  ASSERT_TRUE(doc.number("other", "global1", v));
+  EXPECT_EQ(v, 9);
+  std::string text;
+  ASSERT_TRUE(doc.text(kSettingsSection, "mine", text));
+  EXPECT_EQ(text, "keep me");
+  EXPECT_EQ(disk.files[kSettingsFile].rfind("; hand-written\n", 0), 0u);
+
+  // And the other way round: "global6" alone leaves the five settings as they were.
+  g.st().firsttimetutoral = 0;
+  g.st().music = 0;
+  save_global6(*g.w);
+  doc = file_of(disk, kSettingsFile);
+  ASSERT_TRUE(doc.number(kSettingsSection, "global1", v));
+  EXPECT_EQ(v, 1);
+  ASSERT_TRUE(doc.number(kSettingsSection, "global6", v));
+  EXPECT_EQ(v, 0);
+}
+
+TEST(StoredFiles, SettingsFileWithOnlyGlobal6) {
+  MemStorage disk;
+  disk.files[kSettingsFile] = "[savoptions]\nglobal6=1\n";
+  Game g(disk, DeviceKind::Android);
+  g.st().vibrations = 1;  // the phone's default
+  g.load();
+  EXPECT_EQ(g.st().firsttimetutoral, 1);
+  EXPECT_EQ(g.st().vibrations, 1);
+  EXPECT_EQ(g.st().gamesound, 1);
+  EXPECT_EQ(g.st().swipetracer, 0);
+  save_options(*g.w);  // leaving the options screen afterwards keeps the hint finished
+  double v;
+  ASSERT_TRUE(file_of(disk, kSettingsFile).number(kSettingsSection, "global6", v));
+  EXPECT_EQ(v, 1);
+}
+
+TEST(StoredFiles, FirstStartWithNoFiles) {
+  MemStorage disk;
+  Game g(disk);
+  g.load();
+  EXPECT_EQ(g.st().timesplayed, 1);
+  EXPECT_EQ(g.st().addedtext, "");
+  EXPECT_EQ(g.st().blocksdestroyed, 0);
+  EXPECT_TRUE(disk.files.empty());  // loading writes nothing
+}
+
+TEST(StoredFiles, NameGuestAndTheNameLoaderSkip) {
+  MemStorage disk;
+  {
+    Game g(disk);
+    g.st().addedtext = "Guest";
+    save_game_name(*g.w);
+  }
+  Game g(disk);
+  g.load();
+  EXPECT_EQ(g.st().addedtext, "Guest");
+  // A name already "Guest" is not read over.
+  disk.files[kUserFile] = "[User]\nName=\"Ann\"\n";
+  load_game_name(*g.w);
+  EXPECT_EQ(g.st().addedtext, "Guest");
+  g.st().addedtext = "";
+  load_game_name(*g.w);
+  EXPECT_EQ(g.st().addedtext, "Ann");
+}
+
+// Any character of the keyboard's sets reads back as it was and touches nothing else.
+TEST(StoredFiles, NamesCannotReachAnotherKeyOrSection) {
+  const std::vector<std::string> names = {
+      "a=b",  "[x]",    "\\",     "\"",    "\"q\"", ";c",       "#d",    "=",
+      "  a ", "\xCF\x80\xC3\xB7\xC3\x97",  "\xE2\x82\xAC\xC2\xA3\xC2\xB0", "\\x41",
+      "Guest", "a\\\"b", "]\n[Acheviements]", "x\r\nstat2=5"};
+  for (const std::string& name : names) {
+    MemStorage disk;
+    disk.files[kUserFile] = "[User]\nName=\"old\"\nOther=1\n";
+    {
+      Game g(disk);
+      g.st().addedtext = name;
+      save_game_name(*g.w);
+    }
+    // Exactly the two keys of one section, whatever the name.
+    const std::string& text = disk.files[kUserFile];
+    int lines = 0;
+    for (char c : text) lines += c == '\n';
+    EXPECT_EQ(lines, 3) << text;
+    IniDoc doc = IniDoc::parse(text);
+    double other;
+    EXPECT_TRUE(doc.number(kUserSection, "Other", other)) << text;
+    EXPECT_FALSE(doc.has_section("Acheviements")) << text;
+    Game g(disk);
+    g.load();
+    // Control characters never make it into a name; everything else comes back exactly.
+    EXPECT_EQ(g.st().addedtext, clean_name(name, kNameChars)) << text;
+    if (clean_name(name, kNameChars) == name) {
+      EXPECT_EQ(g.st().addedtext, name);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- damaged files
+
+TEST(StoredFiles, MalformedValuesKeepTheFieldsValue) {
+  struct Case {
+    std::string file;
+    double want;  // blocksdestroyed after loading; 42 is the value before
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"", 42},
+      {"\x00\x01\x02\xff\xfe binary"s, 42},
+      {"[Acheviements]\nstat2=7\x00\n"s, 42},
+      {"[Acheviements]\nstat2", 42},
+      {"[Acheviements]\nstat2=", 42},
+      {"[Acheviements]\nstat2=abc", 42},
+      {"[Acheviements]\nstat2=12abc", 42},
+      {"[Acheviements]\nstat2=inf", 42},
+      {"[Acheviements]\nstat2=-inf", 42},
+      {"[Acheviements]\nstat2=nan", 42},
+      {"[Acheviements]\nstat2=1e999", 42},
+      {"[Acheviements]\nstat2=-5", 42},
+      {"[Acheviements]\nstat2=2.5", 42},
+      {"[Acheviements]\nstat2=0x10", 42},
+      {"[Acheviements\nstat2=7", 42},
+      {"stat2=7", 42},
+      {"[Other]\nstat2=7", 42},
+      {"[Acheviements]\nstat2=7", 7},
+      {"[Acheviements]\nstat2=12", 12},  // no line end: a cut-off file still reads
+      {"[Acheviements]\r\nstat2 = \"8\" \r\n", 8},
+      {"[Acheviements]\nstat2=9\nstat2=10", 9},
+      {"[Acheviements]\n\x00=1\nstat2=+11\n\xff"s, 11},
+  };
+  for (const Case& c : cases) {
+    MemStorage disk;
+    disk.files[kStatsFile] = c.file;
+    Game g(disk);
+    g.st().blocksdestroyed = 42;
+    load_ach(*g.w);
+    EXPECT_EQ(g.st().blocksdestroyed, c.want) << c.file;
+    EXPECT_EQ(g.st().timesplayed, 0) << c.file;
+  }
+  // Values out of a setting's range are ignored like missing ones.
+  MemStorage disk;
+  disk.files[kSettingsFile] =
+      "[savoptions]\nglobal1=7\nglobal2=0\nglobal3=0.5\nglobal4=-1\nglobal5=4\nglobal6=nan\n";
+  Game g(disk);
+  g.load();
+  EXPECT_EQ(g.st().music, 0);
+  EXPECT_EQ(g.st().gamesound, 1);
+  EXPECT_EQ(g.st().musicrandomizer, 0);
+  EXPECT_EQ(g.st().vibrations, 0);
+  EXPECT_EQ(g.st().swipetracer, 0);
+  EXPECT_EQ(g.st().firsttimetutoral, 0);
+}
+
+TEST(StoredFiles, AFailedWriteLeavesTheOldFileAndTheGameGoesOn) {
+  MemStorage disk;
+  Game g(disk);
+  g.st().blocksdestroyed = 5;
+  save_ach(*g.w);
+  std::string before = disk.files[kStatsFile];
+  disk.fail_writes = true;
+  g.st().blocksdestroyed = 6;
+  save_ach(*g.w);
+  highscore_offer(*g.w, "Ann", 10);
+  EXPECT_EQ(disk.files[kStatsFile], before);
+  // The table of the run still has the entry though the file could not take it.
+  ASSERT_EQ(highscore_table(*g.w).size(), 1u);
+  EXPECT_EQ(highscore_table(*g.w)[0].name, "Ann");
+}
+
+TEST(StoredFiles, OversizedAndUnwritableDirectories) {
+  char tmpl[] = "/tmp/cubimora-progress-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl;
+  {
+    FsStorage s(dir);
+    ASSERT_TRUE(s.write(kStatsFile, std::string(FsStorage::kMaxFile + 1, '1')));
+    std::string out = "x";
+    EXPECT_FALSE(s.read(kStatsFile, out));  // too big to be ours: reads as missing
+    EXPECT_TRUE(out.empty());
+    EXPECT_FALSE(s.write("../escape", "x"));
+    EXPECT_FALSE(s.read("../escape", out));
+    ASSERT_TRUE(s.write(kUserFile, "[User]\nName=\"Ann\"\n"));
+  }
+  // A dead process's temporary file is cleared away by the next start.
+  std::string stale = dir + "/.cubimoraach.ini.tmp4194303";
+  std::FILE* f = std::fopen(stale.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  { FsStorage s(dir); }
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  if (::geteuid() != 0) {  // root writes anywhere
+    ::chmod(dir.c_str(), 0555);
+    FsStorage s(dir);
+    EXPECT_FALSE(s.usable());
+    std::string out;
+    EXPECT_TRUE(s.read(kUserFile, out));  // still read
+    EXPECT_FALSE(s.write(kUserFile, "x"));
+    ::chmod(dir.c_str(), 0755);
+  }
+  ASSERT_TRUE(FsStorage(dir).write("a-file", "x"));
+  FsStorage blocked(dir + "/a-file/sub");
+  EXPECT_FALSE(blocked.usable());
+  EXPECT_FALSE(blocked.write(kUserFile, "x"));
+  std::filesystem::remove_all(dir);
+}
+
+// ---------------------------------------------------------------- high scores
+
+TEST(HighScores, OrderTiesAndTheTenthPlace) {
+  HiTable t;
+  EXPECT_EQ(hiscore_insert(t, "a", 100), 0);
+  EXPECT_EQ(hiscore_insert(t, "b", 300), 0);
+  EXPECT_EQ(hiscore_insert(t, "c", 100), 2);  // below the equal score already there
+  EXPECT_EQ(hiscore_insert(t, "d", 22.5), 3);
+  for (int i = 0; i < 6; ++i) hiscore_insert(t, "f" + std::to_string(i), 10 - i);
+  ASSERT_EQ(t.size(), 10u);
+  EXPECT_EQ(t.back(), (HiEntry{"f5", 5}));
+  EXPECT_EQ(hiscore_insert(t, "late", 5), -1);  // equal to the tenth: does not get in
+  EXPECT_EQ(hiscore_insert(t, "low", 1), -1);
+  EXPECT_EQ(hiscore_insert(t, "nan", std::nan("")), -1);
+  EXPECT_EQ(hiscore_insert(t, "in", 6), 9);  // the old tenth drops out
+  ASSERT_EQ(t.size(), 10u);
+  EXPECT_EQ(t.back().name, "in");
+  std::vector<std::string> names;
+  for (auto& e : t) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"b", "a", "c", "d", "f0", "f1", "f2", "f3", "f4",
+                                              "in"}));
+  EXPECT_EQ(hiscore_parse(hiscore_format(t)), t);
+}
+
+TEST(HighScores, FilesWithoutAValidTableReadEmpty) {
+  const std::string v = std::string(kHiVersionLine) + "\n";
+  struct Case {
+    std::string file;
+    size_t entries;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"[SpaceHolder]\nHighscores=\"Just remaking the file will be over written\"\n", 0},
+      {"cubimora-highscores 2\n5 \"a\"\n", 0},
+      {std::string("\0\xff\xfe", 3), 0},
+      {v, 0},
+      {v + "5 a\nx \"b\"\ninf \"c\"\n7\n\"d\" 8\n", 0},
+      {v + "5 \"a\"\n7 \"b\"\r\n", 2},
+      {v + "5 \"a\"", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hiscore_parse(c.file).size(), c.entries) << c.file;
+  // Too many or unsorted entries are put in order and cut to ten.
+  std::string many = v;
+  for (int i = 0; i < 15; ++i) many += std::to_string(i) + " \"n" + std::to_string(i) + "\"\n";
+  HiTable t = hiscore_parse(many);
+  ASSERT_EQ(t.size(), 10u);
+  EXPECT_EQ(t.front(), (HiEntry{"n14", 14}));
+  EXPECT_EQ(t.back(), (HiEntry{"n5", 5}));
+}
+
+TEST(HighScores, SurviveARestartAndTheResetLeavesItsPlaceholder) {
+  MemStorage disk;
+  {
+    Game g(disk);
+    highscore_offer(*g.w, "Ann", 300);
+    highscore_offer(*g.w, "Bob_SB", 300);
+    highscore_offer(*g.w, "Cy", 22.5);
+  }
+  {
+    Game g(disk);
+    HiTable t = highscore_table(*g.w);
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0], (HiEntry{"Ann", 300}));
+    EXPECT_EQ(t[1], (HiEntry{"Bob_SB", 300}));
+    EXPECT_EQ(t[2], (HiEntry{"Cy", 22.5}));
+    highscore_reset(*g.w);
+    EXPECT_TRUE(highscore_table(*g.w).empty());
+    EXPECT_EQ(disk.files[kHiFile],
+              "[SpaceHolder]\nHighscores=\"Just remaking the file will be over written\"\n");
+  }
+  Game g(disk);
+  EXPECT_TRUE(highscore_table(*g.w).empty());
+  highscore_offer(*g.w, "Dee", 5);
+  EXPECT_EQ(disk.files[kHiFile], std::string(kHiVersionLine) + "\n5 \"Dee\"\n");
+}
+
+TEST(HighScores, EntryNamesByMode) {
+  MemStorage disk;
+  Game g(disk);
+  Record& st = g.st();
+  st.addedtext = "Ann";
+  auto mode = [&](double main, double sandbox, double dumper, double clock, double score,
+                  double custom) {
+    st.maingamestarted = main, st.sandboxmode = sandbox, st.dumpermode = dumper;
+    st.beatclock = clock, st.beatscore = score, st.customlevels = custom;
+    return highscore_entry_name(*g.w);
+  };
+  EXPECT_EQ(mode(1, 0, 0, 0, 0, 0), "Ann");
+  EXPECT_EQ(mode(0, 1, 0, 0, 0, 0), "Ann_SB");
+  EXPECT_EQ(mode(0, 0, 1, 0, 0, 0), "Ann_BD");
+  EXPECT_EQ(mode(1, 0, 0, 0, 0, 1), "Ann_CL");
+  EXPECT_EQ(mode(0, 0, 0, 1, 0, 0), "Ann_BTC");
+  EXPECT_EQ(mode(0, 0, 0, 0, 1, 0), "Ann_BTS");
+  EXPECT_EQ(st.addedtext, "Ann");
+}
+
+// ---------------------------------------------------------------- achievements
+
+TEST(Achievements, TheTableHoldsFiftyFourInTenCategories) {
+  size_t total = 0;
+  for (const AchCategory& c : ach_categories()) {
+    ASSERT_EQ(c.thresholds.size(), c.lines.size());
+    for (size_t k = 1; k < c.thresholds.size(); ++k) EXPECT_LT(c.thresholds[k - 1], c.thresholds[k]);
+    total += c.thresholds.size();
+  }
+  EXPECT_EQ(ach_categories().size(), 10u);
+  EXPECT_EQ(total, 54u);
+}
+
+TEST(Achievements, CreditingPass) {
+  Record st;
+  st.blocksdestroyed = 600;
+  credit_achievements(st);
+  EXPECT_EQ(st.achamountcmplete, 3);
+  EXPECT_EQ(st.blocksdestroyedcompnum, 3);
+  credit_achievements(st);  // a second page opened: nothing new
+  EXPECT_EQ(st.achamountcmplete, 3);
+
+  Record top;
+  top.blocksdestroyed = 1000000;
+  top.blocksdestroyedcompnum = 11;
+  top.achamountcmplete = 11;
+  credit_achievements(top);
+  EXPECT_EQ(top.achamountcmplete, 12);
+  EXPECT_EQ(top.blocksdestroyedcompnum, -1);
+  top.blocksdestroyed = 5000000;
+  credit_achievements(top);
+  EXPECT_EQ(top.achamountcmplete, 12);
+  EXPECT_EQ(top.blocksdestroyedcompnum, -1);
+
+  // A streak credited, broken, then 15 in a row: one more credit, never taken back.
+  Record row;
+  row.levelsinROWcomplete = 5;
+  credit_achievements(row);
+  EXPECT_EQ(row.levelsinROWcompletecomnum, 1);
+  row.levelsinROWcomplete = 0;
+  credit_achievements(row);
+  EXPECT_EQ(row.achamountcmplete, 1);
+  row.levelsinROWcomplete = 15;
+  credit_achievements(row);
+  EXPECT_EQ(row.levelsinROWcompletecomnum, 2);
+  EXPECT_EQ(row.achamountcmplete, 2);
+
+  // Every counter far past its last threshold closes every category: 54 in all.
+  Record all;
+  for (const AchCategory& c : ach_categories()) all.*c.counter = 1e9;
+  credit_achievements(all);
+  EXPECT_EQ(all.achamountcmplete, 54);
+  for (const AchCategory& c : ach_categories()) EXPECT_EQ(all.*c.index, -1);
+}
+
+TEST(Achievements, CustomLevelsCountInOrder) {
+  MemStorage disk;
+  Game g(disk);
+  custom_level_won(*g.w, 2);
+  EXPECT_EQ(g.st().cuslevelscomplete, 0);
+  EXPECT_EQ(g.st().customcompleted, 2);
+  custom_level_won(*g.w, 1);
+  EXPECT_EQ(g.st().cuslevelscomplete, 2);
+  custom_level_won(*g.w, 1);
+  EXPECT_EQ(g.st().cuslevelscomplete, 2);
+  custom_level_won(*g.w, 11);
+  EXPECT_EQ(g.st().cuslevelscomplete, 2);
+}
+
+// The page texts drawn at the line's left edge, in order.
+std::vector<std::string> page_lines(World& w, int page) {
+  w.enter_screen_now(w.reg().find_screen("Ach_page" + std::to_string(page)));
+  w.step({});
+  std::vector<std::string> out;
+  for (const DrawItem& d : w.draws())
+    if (d.type == DrawItem::Text && d.x == 48) out.push_back(d.text);
+  return out;
+}
+
+TEST(Achievements, PageLinesExactly) {
+  MemStorage disk;
+  Game g(disk);
+  Record& st = g.st();
+  st.totallevelscomplete = 10;
+  st.levelsinROWcomplete = 0;
+  st.levelsinROWcompletecomnum = 1;  // credited earlier, streak since broken
+  const std::string sep = "===================================";
+  EXPECT_EQ(page_lines(*g.w, 2),
+            (std::vector<std::string>{
+                sep, "Total Levels Completed", sep,
+                "5 Levels Won                     Completed",
+                "10 Levels Won                   Completed",
+                "25 Levels Won                 Not Completed",
+                "50 Levels Won                 Not Completed",
+                "100 Levels Won               Not Completed",
+                "250 Levels Won               Not Completed",
+                sep, "Total Levels in a Row Completed", sep,
+                "5 Levels in a Row                 Not Completed",
+                "15 Levels in a Row               Not Completed",
+                "25 Levels in a Row               Not Completed"}));
+  st.beat5dumperlevels = 25;
+  std::vector<std::string> p5 = page_lines(*g.w, 5);
+  ASSERT_EQ(p5.size(), 12u);
+  EXPECT_EQ(p5[4], "25 Block dump Levels                   Completed");
+  EXPECT_EQ(p5[5], "50 Block dump Levels            Not Completed");
+  EXPECT_EQ(p5[9], "10 BTC Levels            Not Completed");
+  std::vector<std::string> p6 = page_lines(*g.w, 6);
+  EXPECT_EQ(p6.back(), "10000000 Over All Score      Not Completed");
+  std::vector<std::string> p1 = page_lines(*g.w, 1);
+  EXPECT_EQ(p1[3], "75 Blocks Destroyed               Not Completed");
+  // The total in the title line follows the pass run at the page's start.
+  bool total = false;
+  for (const DrawItem& d : g.w->draws())
+    if (d.type == DrawItem::Text && d.x == 270 && d.y == 40) total = d.text == "4";
+  EXPECT_TRUE(total);
+}
+
+}  // namespace
+}  // namespace cubi
