@@ -1,0 +1,251 @@
+// Levels: the fill odds and the music picks over many seeded trials, the extra life from
+// level 50 on, the summary panel and the points flash as drawn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "runtime/world.h"
+#include "sim/script.h"
+#include "state/startup.h"
+
+namespace cubi {
+namespace {
+
+struct Game {
+  std::unique_ptr<ScriptHost> host;
+  World* w;
+  explicit Game(uint64_t seed) {
+    SimSetup s;
+    s.seed = seed;
+    s.record_events = false;
+    host = make_headless_host(s);
+    w = &host->world();
+    w->recording = false;
+    startup_routine(*w);
+  }
+  KindId kind(const char* name) const {
+    KindId k = w->reg().find_kind(name);
+    EXPECT_NE(k, kNoKind) << name;
+    return k;
+  }
+  void enter(const char* screen) { w->enter_screen_now(w->reg().find_screen(screen)); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) w->step({});
+  }
+  // The texts drawn in the last frame at (x, y).
+  std::string text_at(double x, double y) const {
+    std::string out;
+    for (const DrawItem& d : w->draws())
+      if (d.type == DrawItem::Text && d.x == x && d.y == y) out += (out.empty() ? "" : "|") + d.text;
+    return out;
+  }
+};
+
+const char* const kColourKinds[6] = {"obj_redblock",    "obj_lightblueblock", "obj_greenblock",
+                                     "obj_yellowblock", "obj_orangeblock",    "obj_blueblock"};
+
+TEST(LevelFill, OddsPerDifficultyMatchTheTable) {
+  // Share of placeholder cells that become each colour (the table of resulting odds).
+  const double expected[9][6] = {
+      {},
+      {0.091, 0.083, 0.075, 0, 0, 0},
+      {0.111, 0.099, 0.088, 0, 0, 0},
+      {0.111, 0.099, 0.088, 0.088, 0, 0},
+      {0.111, 0.099, 0.088, 0.088, 0, 0},
+      {0.111, 0.099, 0.088, 0.088, 0.088, 0},
+      {0.111, 0.099, 0.088, 0.088, 0.088, 0},
+      {0.111, 0.099, 0.088, 0.088, 0.088, 0.088},
+      {0.198, 0.176, 0.157, 0.157, 0.157, 0.157},
+  };
+  const int screens = 40;
+  const double cells = 247.0 * screens;
+  for (int d = 1; d <= 8; ++d) {
+    Game g(100 + d);
+    g.w->st.diffsetting = d;
+    double got[6] = {};
+    double filled = 0;
+    for (int s = 0; s < screens; ++s) {
+      g.enter("room1Maingame");
+      EXPECT_EQ(g.w->count(g.kind("objmake_color")), 0) << "difficulty " << d;
+      for (int c = 0; c < 6; ++c) got[c] += g.w->count(g.kind(kColourKinds[c]));
+      filled += g.w->count(g.kind("obj_block_controler"));
+    }
+    for (int c = 0; c < 6; ++c) {
+      if (expected[d][c] == 0)
+        EXPECT_EQ(got[c], 0) << "difficulty " << d << " colour " << c;
+      else
+        EXPECT_NEAR(got[c] / cells, expected[d][c], 0.02) << "difficulty " << d << " colour " << c;
+    }
+    if (d == 8) {
+      EXPECT_EQ(filled, cells);  // every cell ends with a block
+    }
+  }
+}
+
+TEST(LevelFill, HardestRetryWaitsOneFrameOnATakenCell) {
+  Game g(5);
+  g.w->st.diffsetting = 8;
+  g.enter("room1Maingame");
+  const KindId ph = g.kind("objmake_color");
+  // Cell (96, 96) already holds a block: a placeholder whose draws all fail cannot retry.
+  int tries = 0;
+  while (g.w->count(ph) == 0 && tries++ < 200) {
+    Entity& e = g.w->create(ph, 96, 96);
+    if (e.alive && e.kind != ph) g.w->remove_silently(e);  // it became a block: take it away
+  }
+  ASSERT_EQ(g.w->count(ph), 1);
+  g.frames(1);
+  EXPECT_EQ(g.w->count(ph), 0);
+}
+
+TEST(LevelCounter, FromLevelFiftyAnExtraLifeComesOneStartInFour) {
+  Game g(9);
+  int gained = 0;
+  const int starts = 2000;
+  for (int i = 0; i < starts; ++i) {
+    g.w->st.BlockMainCountLvls = 60;
+    g.w->st.roomcouterforrest = 1;  // a restart keeps the level number
+    g.w->st.blocktotallives = 10;
+    g.enter("room1Maingame");
+    EXPECT_EQ(g.w->st.BlockMainCountLvls, 60);
+    gained += g.w->st.blocktotallives == 11;
+  }
+  EXPECT_NEAR(gained / double(starts), 0.25, 0.03);
+}
+
+TEST(LevelController, MusicPicksFollowTheirChances) {
+  Game g(11);
+  g.w->st.diffsetting = 1;
+  g.w->st.music = 0;
+  g.w->st.musicrandomizer = 0;
+  g.enter("room1Maingame");
+  const SoundId tracks[5] = {-1, g.w->reg().sound("Half_bit"), g.w->reg().sound("Killing_Time"),
+                             g.w->reg().sound("Take_the_Lead"), g.w->reg().sound("Zap_Beat")};
+  int picks[5] = {};
+  int frames = 0;
+  for (int i = 0; i < 30000; ++i) {
+    for (int t = 1; t <= 4; ++t) g.w->sound_stop(tracks[t]);
+    g.w->st.randomizecount = 8207;
+    g.w->st.levelcomplete = 0;
+    g.w->st.drawinfoonexit = 0;
+    g.frames(1);
+    ++frames;
+    if (g.w->st.randomizecount == 0) {
+      int m = int(g.w->st.musicplaying);
+      ASSERT_GE(m, 1);
+      ASSERT_LE(m, 4);
+      EXPECT_TRUE(g.w->sound_playing(tracks[m]));
+      ++picks[m];
+    } else {
+      EXPECT_EQ(g.w->st.randomizecount, 8207);  // silence, tried again next frame
+    }
+  }
+  const int total = picks[1] + picks[2] + picks[3] + picks[4];
+  EXPECT_NEAR(1.0 - total / double(frames), 0.80, 0.02);  // all four fail
+  EXPECT_NEAR(picks[4] / double(total), 0.34, 0.03);      // Zap_Beat
+  EXPECT_NEAR(picks[3] / double(total), 0.32, 0.03);      // Take_the_Lead
+  EXPECT_NEAR(picks[2] / double(total), 0.29, 0.03);      // Killing_Time
+  EXPECT_NEAR(picks[1] / double(total), 0.05, 0.015);     // Half_bit
+}
+
+TEST(LevelController, MusicRotationPausesWithTheMenuButItsRunningStepFinishes) {
+  Game g(12);
+  g.w->st.music = 0;
+  g.w->st.musicrandomizer = 0;
+  g.enter("room1Maingame");
+  // Wait for the first pick, then run the rotation from a known count.
+  const SoundId chosen[4] = {g.w->reg().sound("Half_bit"), g.w->reg().sound("Killing_Time"),
+                            g.w->reg().sound("Take_the_Lead"), g.w->reg().sound("Zap_Beat")};
+  auto any_playing = [&] {
+    for (SoundId s : chosen)
+      if (g.w->sound_playing(s)) return true;
+    return false;
+  };
+  for (int i = 0; i < 300 && !any_playing(); ++i) g.frames(1);
+  ASSERT_TRUE(any_playing());
+  g.w->st.randomizecount = 100;
+  g.frames(40);  // 4 every 2 frames
+  EXPECT_GE(g.w->st.randomizecount, 176);
+  EXPECT_LE(g.w->st.randomizecount, 180);
+  const double before = g.w->st.randomizecount;
+  g.w->st.drawinfoonexit = 1;
+  g.frames(10);
+  // The step that was already running adds its 4 even with the menu open; nothing more.
+  const double paused = g.w->st.randomizecount;
+  EXPECT_LE(paused, before + 4);
+  g.frames(10);
+  EXPECT_EQ(g.w->st.randomizecount, paused);
+}
+
+TEST(LevelController, PointsFlashSitsBesideThePointerAndClearsOnTheBeat) {
+  Game g(13);
+  g.enter("room1Maingame");
+  struct Case {
+    double mx, my, tx, ty;
+  } cases[] = {
+      {40, 300, 72, 300},    // near the left edge: to the right
+      {380, 300, 348, 300},  // near the right edge: to the left
+      {200, 30, 200, 62},    // near the top: below
+      {200, 300, 200, 268},  // elsewhere: above
+      {40, 30, 72, 30},      // the left edge wins over the top
+  };
+  // The controller's beat: its first draw (frame 1) arms 15 frames, so clears fall on 16, 31...
+  g.frames(16);
+  for (const Case& c : cases) {
+    g.w->st.scoreflashdisplay = 15;
+    g.w->step({InputEvent{InputEvent::Move, c.mx, c.my}});
+    EXPECT_EQ(g.text_at(c.tx, c.ty), "+15") << c.mx << "," << c.my;
+  }
+  g.frames(31 - int(g.w->frame()) - 1);  // up to frame 30: still shown
+  EXPECT_EQ(g.w->st.scoreflashdisplay, 15);
+  g.frames(1);  // frame 31: the beat clears it
+  EXPECT_EQ(g.w->st.scoreflashdisplay, 0);
+  g.w->st.scoreflashdisplay = 1;  // a value of 1 is never shown
+  g.w->step({InputEvent{InputEvent::Move, 200, 300}});
+  EXPECT_EQ(g.text_at(200, 268), "");
+}
+
+TEST(LevelSummary, TimeRowAndTotalByMode) {
+  struct Case {
+    const char* mode;
+    const char* time_row;  // texts at (282, 505), with "-" at (272, 505) for the penalty
+    const char* minus;
+    const char* total;
+  } cases[] = {
+      {"main", "22.5", "-", "17.5"}, {"dumper", "22.5", "-", "17.5"}, {"clock", "12", "", "52"},
+      {"score", "", "", "52"},       {"sandbox", "", "", "52"},
+  };
+  for (const Case& c : cases) {
+    Game g(14);
+    Record& st = g.w->st;
+    const std::string m = c.mode;
+    st.maingamestarted = m == "main";
+    st.dumpermode = m == "dumper";
+    st.beatclock = m == "clock";
+    st.beatscore = m == "score";
+    st.sandboxmode = m == "sandbox";
+    g.enter(m == "dumper" ? "dumperlevel" : "room1Maingame");
+    st.closesummory = 1;
+    st.maingameclock = 45;
+    st.timescore = 12;
+    st.redtotalscore = 30;
+    st.bluetotalscore = 10;
+    st.redblockbak = 6;
+    st.yellowblockbak = 0;
+    st.blueblockbak = 3;
+    g.w->step({});
+    EXPECT_EQ(g.text_at(282, 505), c.time_row) << m;
+    EXPECT_EQ(g.text_at(272, 505), c.minus) << m;
+    EXPECT_EQ(g.text_at(282, 546), c.total) << m;
+    EXPECT_EQ(g.text_at(126, 240), "6") << m;    // red row: start-of-level count
+    EXPECT_EQ(g.text_at(282, 240), "30") << m;   // and its points
+    EXPECT_EQ(g.text_at(126, 360), "") << m;     // no yellow at the start: no yellow row
+    EXPECT_EQ(g.text_at(126, 440), "3") << m;    // blue row shown
+    EXPECT_EQ(g.text_at(210, 565), "Click to continue.") << m;
+  }
+}
+
+}  // namespace
+}  // namespace cubi
