@@ -1,0 +1,292 @@
+// Board behaviour that a scenario script cannot see well: the crack odds over many draws,
+// the platform calls of stops and removals, the crack's timing, the parked base entity.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "game/modules.h"
+#include "platform/headless.h"
+#include "runtime/world.h"
+
+namespace cubi {
+namespace {
+
+struct Board {
+  HeadlessSound sound{game_registry()};
+  HeadlessDevice device;
+  std::unique_ptr<World> w;
+
+  explicit Board(DeviceKind d = DeviceKind::Desktop, uint64_t seed = 1, bool network = true) {
+    device.device = d;
+    device.network = network;
+    Platform pf;
+    pf.sound = &sound;
+    pf.device = &device;
+    w = std::make_unique<World>(game_registry(), pf, seed);
+    w->st.diffsetting = 0;  // no cracks unless a test asks for them
+    w->st.vibrations = d == DeviceKind::Desktop ? 0 : 1;
+  }
+  KindId kind(const char* name) const { return game_registry().find_kind(name); }
+  Entity& spawn(const char* name, double x, double y) { return w->create(kind(name), x, y); }
+  void frames(int n, std::vector<InputEvent> first = {}) {
+    for (int i = 0; i < n; ++i) w->step(i == 0 ? first : std::vector<InputEvent>{});
+  }
+  void swipe(double x0, double y0, double x1, double y1) {
+    frames(1, {InputEvent(InputEvent::Press, x0, y0)});
+    frames(1, {InputEvent(InputEvent::Release, x1, y1)});
+  }
+  // The platform calls since the last take, as cubimora-sim prints them.
+  std::vector<std::string> take() {
+    std::vector<std::string> out;
+    for (const auto& ev : w->events) out.push_back(w->format_event(ev));
+    w->events.clear();
+    return out;
+  }
+  static bool has(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+  }
+};
+
+TEST(BoardCrack, OddsFollowTheDifficultyTable) {
+  // Two draws per roll; the product is the chance per frame of a resting block over two
+  // free cells. A fixed seed and bounds of +-20 % (over three standard deviations).
+  const int expected_one_in[9] = {0, 7500, 4800, 3900, 3500, 2355, 1875, 1100, 670};
+  for (int d = 1; d <= 8; ++d) {
+    Board b(DeviceKind::Desktop, 1234 + d);
+    b.w->st.diffsetting = d;
+    Entity& e = b.spawn("obj_redblock", 160, 64);
+    const int n = 2'000'000;
+    int hits = 0;
+    for (int i = 0; i < n; ++i) hits += board::crack_roll(*b.w, e);
+    double want = double(n) / expected_one_in[d];
+    EXPECT_GT(hits, want * 0.8) << "difficulty " << d;
+    EXPECT_LT(hits, want * 1.2) << "difficulty " << d;
+  }
+}
+
+TEST(BoardCrack, NoRollOutsideTheTableOrWithOneFreeCell) {
+  for (double d : {0.0, 9.0, 2.5, -1.0}) {
+    Board b;
+    b.w->st.diffsetting = d;
+    Entity& e = b.spawn("obj_redblock", 160, 64);
+    int hits = 0;
+    for (int i = 0; i < 50'000; ++i) hits += board::crack_roll(*b.w, e);
+    EXPECT_EQ(hits, 0) << "difficulty " << d;
+  }
+  Board b;
+  b.w->st.diffsetting = 8;
+  Entity& e = b.spawn("obj_redblock", 160, 64);
+  b.spawn("obj_endblock", 160, 128);  // the cell two below is taken
+  int hits = 0;
+  for (int i = 0; i < 50'000; ++i) hits += board::crack_roll(*b.w, e);
+  EXPECT_EQ(hits, 0);
+}
+
+TEST(BoardCrack, ShakeAfterTwoFramesCrackAfterFortyFiveThenFall) {
+  Board b(DeviceKind::Android);
+  Entity& e = b.spawn("obj_greenblock", 96, 96);
+  b.spawn("obj_greenblock", 96, 288);
+  b.spawn("obj_endblock", 96, 320);
+  // What a successful roll does in an end update.
+  e.set(board::F_blockbeencracked, 2);
+  b.w->set_alarm(e, 1, 2);
+  b.take();
+  b.frames(1);
+  EXPECT_FALSE(Board::has(b.take(), "sound BlockShake"));
+  b.frames(1);
+  EXPECT_TRUE(Board::has(b.take(), "sound BlockShake"));
+  b.frames(44);
+  EXPECT_EQ(b.w->reg().def(e.kind).name, "obj_greenblock");
+  b.frames(1);
+  auto ev = b.take();
+  EXPECT_EQ(b.w->reg().def(e.kind).name, "objgreencracked");
+  EXPECT_TRUE(Board::has(ev, "sound SndBlockCrack"));
+  EXPECT_TRUE(Board::has(ev, "haptic 5"));
+  // The crack is no removal: no stars, nothing counted.
+  EXPECT_EQ(std::count_if(ev.begin(), ev.end(),
+                          [](const std::string& s) { return s.rfind("effect star", 0) == 0; }),
+            0);
+  EXPECT_EQ(b.w->st.blocksdestroyed, 0);
+  EXPECT_EQ(e.speed, 2);
+  EXPECT_EQ(e.y(), 98);
+  b.frames(100);
+  EXPECT_EQ(e.y(), 256);
+  EXPECT_EQ(e.speed, 0);
+}
+
+TEST(BoardCrack, ShakingBlockRemovedInALineIsNotCounted) {
+  Board b;
+  Entity& shaking = b.spawn("obj_yellowblock", 64, 64);
+  b.spawn("obj_yellowblock", 96, 64);
+  b.spawn("obj_yellowblock", 128, 64);
+  shaking.set(board::F_blockbeencracked, 2);
+  b.take();
+  b.frames(1, {InputEvent(InputEvent::Secondary, 130, 70)});
+  auto ev = b.take();
+  EXPECT_EQ(b.w->count(b.kind("obj_yellowblock")), 0);
+  EXPECT_EQ(b.w->st.blocksdestroyed, 2);
+  EXPECT_EQ(b.w->st.score, 10);
+  EXPECT_EQ(std::count_if(ev.begin(), ev.end(),
+                          [](const std::string& s) { return s.rfind("effect star", 0) == 0; }),
+            4);
+  // A cracked block always counts.
+  b.spawn("objbluecracked", 200, 200);
+  b.w->position_destroy(210, 210);
+  EXPECT_EQ(b.w->st.blocksdestroyed, 3);
+}
+
+TEST(BoardCrack, CrackDropsAPendingSwipe) {
+  Board b;
+  Entity& e = b.spawn("obj_redblock", 64, 64);
+  b.spawn("obj_greenblock", 96, 64);
+  b.swipe(70, 70, 200, 70);
+  ASSERT_EQ(e.get(board::F_x_right), 1);
+  e.set(board::F_blockbeencracked, 2);
+  b.w->set_alarm(e, 1, 1);
+  b.frames(47);
+  EXPECT_EQ(b.w->reg().def(e.kind).name, "objredcracked");
+  EXPECT_EQ(e.get(board::F_x_right), 0);
+  EXPECT_EQ(e.get(board::F_directionmoving), 0);
+  // Freeing the cell to its right no longer sends it there.
+  b.w->position_destroy(100, 70);
+  b.frames(3);
+  EXPECT_EQ(e.x(), 64);
+}
+
+TEST(BoardStop, FallingCrackedBlockStopsSilentlySwipedBlockSounds) {
+  Board b(DeviceKind::Android);
+  b.spawn("obj_endblock", 64, 128);
+  Entity& c = b.spawn("objgreencracked", 64, 64);
+  b.w->st.crackedmode = 1;
+  b.take();
+  b.frames(20);
+  auto ev = b.take();
+  EXPECT_EQ(c.y(), 96);
+  EXPECT_TRUE(Board::has(ev, "haptic 97"));
+  EXPECT_FALSE(Board::has(ev, "sound sndbloccollison"));
+
+  Entity& r = b.spawn("obj_redblock", 128, 160);
+  b.spawn("obj_endblock", 224, 160);
+  b.swipe(130, 162, 300, 162);
+  b.frames(20);
+  ev = b.take();
+  EXPECT_EQ(r.x(), 192);
+  EXPECT_TRUE(Board::has(ev, "haptic 34"));
+  EXPECT_TRUE(Board::has(ev, "haptic 97"));
+  EXPECT_TRUE(Board::has(ev, "sound sndbloccollison"));
+}
+
+TEST(BoardLooks, StarColoursFollowTheColourAndItsLook) {
+  struct Case {
+    const char* kind;
+    double Record::*pick;
+    int look;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"obj_redblock", &Record::redpick, 2, "#FF0000", "#800000"},
+      {"obj_lightblueblock", &Record::lightbluepick, 0, "#0080FF", "#0080C0"},
+      {"obj_lightblueblock", &Record::lightbluepick, 1, "#0080FF", "#0080C0"},
+      {"obj_lightblueblock", &Record::lightbluepick, 2, "#00263C", "#000000"},
+      {"obj_greenblock", &Record::greenpick, 2, "#00BB00", "#006600"},
+      {"obj_yellowblock", &Record::yellowpick, 0, "#FFFF0F", "#B9B900"},
+      {"obj_orangeblock", &Record::orangepick, 0, "#EA4D00", "#B05800"},
+      {"obj_orangeblock", &Record::orangepick, 2, "#FFFFFF", "#373737"},
+      {"obj_blueblock", &Record::bluepick, 0, "#0000FF", "#000055"},
+      {"obj_blueblock", &Record::bluepick, 2, "#640064", "#280028"},
+      {"objbluecracked", &Record::bluepick, 2, "#640064", "#280028"},
+      {"obj_anyblock_bonus", &Record::redpick, 0, "#FF0000", "#800000"},
+  };
+  for (const Case& c : cases) {
+    Board b;
+    b.w->st.*c.pick = c.look;
+    // A red block on the board keeps the end-of-level check from sweeping any-blocks away.
+    b.spawn("obj_redblock", 300, 500);
+    b.w->st.redblock = 1;
+    Entity& e = b.spawn(c.kind, 64, 96);
+    b.frames(1);
+    b.take();
+    b.w->destroy(e);
+    EXPECT_EQ(b.take(), (std::vector<std::string>{
+                            std::string("effect star medium 76 108 ") + c.first,
+                            std::string("effect star large 76 108 ") + c.second}))
+        << c.kind << " look " << c.look;
+  }
+}
+
+TEST(BoardLooks, IntactTakesItsLookAtCreationCrackedEveryFrame) {
+  Board b;
+  b.w->st.greenpick = 1;
+  Entity& g = b.spawn("obj_greenblock", 32, 32);
+  Entity& c = b.spawn("objgreencracked", 96, 32);
+  b.spawn("obj_endblock", 96, 64);
+  b.frames(1);
+  auto sprite = [&](const Entity& e) { return b.w->reg().sprite_def(e.sprite).name; };
+  EXPECT_EQ(sprite(g), "sprgreenblock1");
+  EXPECT_EQ(sprite(c), "sprgreenblock1cracked");
+  b.w->st.greenpick = 2;
+  b.frames(1);
+  EXPECT_EQ(sprite(g), "sprgreenblock1");
+  EXPECT_EQ(sprite(c), "sprgreenblock2cracked");
+  b.w->st.greenpick = 7;  // out of range: look 0
+  b.frames(1);
+  EXPECT_EQ(sprite(c), "sprgreencracked");
+  // Hover shows frame 1.
+  b.frames(1, {InputEvent(InputEvent::Move, 40, 40)});
+  EXPECT_EQ(g.image_index, 1);
+  EXPECT_EQ(c.image_index, 0);
+}
+
+TEST(BoardKinds, CreationSnapsAndCountsIncludeDerivedKinds) {
+  Board b;
+  Entity& e = b.spawn("obj_redblock", 45, 70);
+  EXPECT_EQ(e.x(), 32);
+  EXPECT_EQ(e.y(), 64);
+  b.spawn("objbluecracked", 200, 200);
+  b.spawn("obj_block_controler", 100, 100);
+  b.spawn("obj_anyblock_bonus", 300, 300);
+  EXPECT_EQ(b.w->count(b.kind("obj_block_controler")), 3);
+  EXPECT_EQ(b.w->count(b.kind("objanyblockparent")), 1);
+}
+
+TEST(BoardKinds, ParkedBaseEntityBringsTheMenuAndCreditsWhenOffline) {
+  Board b(DeviceKind::Desktop, 1, /*network=*/false);
+  Entity& p = b.spawn("obj_block_controler", 100, 100);
+  EXPECT_EQ(p.x(), 0);
+  EXPECT_EQ(p.y(), 640);
+  EXPECT_EQ(p.get(board::F_BlockTimeout), 1);
+  EXPECT_EQ(b.w->count(b.kind("obj_Ingame_Menu_controler")), 1);
+  EXPECT_EQ(b.w->count(b.kind("objDrawCredits")), 1);
+  b.spawn("obj_block_controler", 0, 0);
+  EXPECT_EQ(b.w->count(b.kind("objDrawCredits")), 1);
+  b.frames(5);
+  EXPECT_EQ(p.get(board::F_BlockTimeout), 0);
+  EXPECT_EQ(p.x(), 0);
+  EXPECT_EQ(p.y(), 640);
+  // Online: no credits.
+  Board on;
+  on.spawn("obj_block_controler", 0, 0);
+  EXPECT_EQ(on.w->count(on.kind("objDrawCredits")), 0);
+  // The any-block's own parked entity has no network test.
+  Board any(DeviceKind::Desktop, 1, false);
+  any.spawn("objanyblockparent", 50, 50);
+  EXPECT_EQ(any.w->count(any.kind("obj_Ingame_Menu_controler")), 1);
+  EXPECT_EQ(any.w->count(any.kind("objDrawCredits")), 0);
+}
+
+TEST(BoardStop, ParkedEntityNeverDropsInBlockDropMode) {
+  Board b;
+  b.w->st.dumpermode = 1;
+  Entity& p = b.spawn("obj_block_controler", 0, 0);
+  b.frames(3000);
+  EXPECT_EQ(p.y(), 640);
+  EXPECT_EQ(p.speed, 0);
+}
+
+}  // namespace
+}  // namespace cubi
