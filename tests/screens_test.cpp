@@ -232,6 +232,38 @@ TEST(Navigation, BannersByScreen) {
   }
 }
 
+TEST(Layout, MenuScreensFitAndNothingOverlaps) {
+  const char* screens[] = {"main_menu",   "Game_modes",     "Mode_options",  "Custom_Level",
+                           "options",     "Gamedifficulty", "Music_options", "pick_music",
+                           "sensitivity", "block_pick"};
+  for (DeviceKind dev : {DeviceKind::Desktop, DeviceKind::Android}) {
+    for (const char* s : screens) {
+      Game g(dev);
+      g.enter(s);
+      g.frames(2);
+      std::vector<const Entity*> boxes;
+      for (const auto& up : g.w->entities())
+        if (up->alive && up->has_box()) boxes.push_back(up.get());
+      const std::string where =
+          std::string(s) + (dev == DeviceKind::Desktop ? " desktop" : " phone");
+      EXPECT_GE(boxes.size(), 2u) << where;
+      for (size_t i = 0; i < boxes.size(); ++i) {
+        const Entity& a = *boxes[i];
+        const std::string an = g.w->reg().def(a.kind).name;
+        EXPECT_TRUE(a.bbox_left() >= 0 && a.bbox_top() >= 0 && a.bbox_right() <= kScreenW &&
+                    a.bbox_bottom() <= kScreenH)
+            << an << " leaves the screen on " << where;
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+          const Entity& b = *boxes[j];
+          bool overlap = a.bbox_left() < b.bbox_right() && b.bbox_left() < a.bbox_right() &&
+                         a.bbox_top() < b.bbox_bottom() && b.bbox_top() < a.bbox_bottom();
+          EXPECT_FALSE(overlap) << an << " and " << g.w->reg().def(b.kind).name << " on " << where;
+        }
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------- main menu
 
 TEST(MainMenu, PlayRoutesByMode) {
@@ -293,6 +325,12 @@ TEST(MainMenu, CreationResetsTheRunForTheNextGame) {
   EXPECT_EQ(g.count("objMainMenu_ads"), 1);
   EXPECT_EQ(g.count("objdrawverson"), 1);
   EXPECT_EQ(g.count("objDrawCredits"), 1);
+  // A difficulty copy that holds no difficulty is not taken back.
+  Game h;
+  h.w->st.diffsetting = 4;
+  h.w->st.diffchanged = 0;
+  h.enter("main_menu");
+  EXPECT_EQ(h.w->st.diffsetting, 4);
 }
 
 TEST(MainMenu, LivesByDifficulty) {

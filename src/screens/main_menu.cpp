@@ -160,7 +160,9 @@ void newgame_create(World& w, Entity&) {
   if (w.is_phone()) w.keep_awake(true);
   ensure_labels(w);
   if (w.st.firstload == 0) w.create(K_firstload, 0, 640);
-  if (w.st.diffsetting > 1) w.st.diffsetting = w.st.diffchanged;
+  // The copy is taken back only when it holds a difficulty at all.
+  if (w.st.diffsetting > 1 && w.st.diffchanged >= 1 && w.st.diffchanged <= 8)
+    w.st.diffsetting = w.st.diffchanged;
   w.st.score = 0;
   if (!w.exists(K_ads)) w.create(K_ads, 0, 640);
 }
