@@ -1,0 +1,246 @@
+#include "sdl/game.h"
+
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "game/modules.h"
+#include "sdl/mixer_sound.h"
+#include "sdl/viewport.h"
+
+namespace cubi {
+
+namespace {
+const auto kProgramStart = std::chrono::steady_clock::now();
+}
+
+double ms_since_start() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                   kProgramStart)
+      .count();
+}
+
+bool init_sdl(std::string& error) {
+  // The phone's Back key must arrive as a key, not close the app.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // A touch also arrives as a finger event; we take the fingers and drop the synthetic mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    error = std::string("cannot start the video system: ") + SDL_GetError();
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    std::fprintf(stderr, "cubimora: no audio (%s); playing silently\n", SDL_GetError());
+  if (TTF_Init() != 0) {
+    error = std::string("cannot start the font renderer: ") + TTF_GetError();
+    return false;
+  }
+  std::fprintf(stderr, "cubimora: video driver %s\n", SDL_GetCurrentVideoDriver());
+  return true;
+}
+
+void quit_sdl() {
+  TTF_Quit();
+  SDL_Quit();
+}
+
+std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
+  std::unique_ptr<Game> g(new Game());
+  g->cfg_ = cfg;
+  const Registry& reg = game_registry();
+
+  int w = int(kScreenW), h = int(kScreenH);
+  SDL_Rect usable;
+  if (!cfg.script && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    initial_window_size(usable.w, usable.h, w, h);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  g->window_ = SDL_CreateWindow("Cubimora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                flags);
+  if (!g->window_) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(g->window_, int(kScreenW) / 4, int(kScreenH) / 4);
+  g->sdl_renderer_ = SDL_CreateRenderer(
+      g->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                          (cfg.script ? 0 : SDL_RENDERER_PRESENTVSYNC));
+  if (!g->sdl_renderer_)
+    g->sdl_renderer_ =
+        SDL_CreateRenderer(g->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!g->sdl_renderer_) {
+    error = std::string("cannot create a renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(g->sdl_renderer_, &info) == 0)
+    std::fprintf(stderr, "cubimora: renderer %s\n", info.name);
+
+  if (!g->fonts_.open(CUBIMORA_FONT_DIR, error)) return nullptr;
+  g->renderer_ = std::make_unique<FrameRenderer>(g->sdl_renderer_, reg, g->fonts_);
+  if (!g->renderer_->init(error)) return nullptr;
+
+  // The window's icon, drawn by the same code as the blocks.
+  Canvas icon = g->renderer_->painter().app_icon(64);
+  if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels().data(), icon.w(), icon.h(),
+                                                          32, icon.w() * 4,
+                                                          SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_SetWindowIcon(g->window_, s);
+    SDL_FreeSurface(s);
+  }
+
+  std::string dir = cfg.save_dir;
+  if (dir.empty()) {
+    if (char* p = SDL_GetPrefPath("cubimora", "Cubimora")) {
+      dir = p;
+      SDL_free(p);
+    }
+  }
+  g->storage_ = std::make_unique<FsStorage>(dir);
+  g->sound_ = make_mixer_sound(reg);
+  g->device_ = std::make_unique<SdlDevice>(cfg.device);
+  g->haptics_ = std::make_unique<SdlHaptics>(cfg.device != DeviceKind::Desktop);
+
+  Platform pf;
+  pf.sound = g->sound_.get();
+  pf.haptics = g->haptics_.get();
+  pf.device = g->device_.get();
+  pf.storage = g->storage_.get();
+  pf.games = &g->games_;
+  pf.ads = &g->ads_;
+  pf.effects = &g->particles_;
+  g->world_ = std::make_unique<World>(reg, pf, cfg.seed);
+  g->world_->randomize_seed = cfg.seed;
+  g->world_->recording = false;
+  g->world_->startup_screen = reg.find_screen("startup");
+  return g;
+}
+
+Game::~Game() {
+  world_.reset();
+  sound_.reset();
+  renderer_.reset();
+  if (sdl_renderer_) SDL_DestroyRenderer(sdl_renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (cfg_.remove_save_dir && !cfg_.save_dir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(cfg_.save_dir, ec);
+  }
+}
+
+InputContext Game::context() const {
+  InputContext c;
+  c.view = renderer_->current_viewport();
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(sdl_renderer_, &ow, &oh);
+  if (ww > 0 && wh > 0) {
+    c.win_w = ww;
+    c.win_h = wh;
+    c.dpi_x = double(ow) / ww;
+    c.dpi_y = double(oh) / wh;
+  }
+  c.phone = cfg_.device != DeviceKind::Desktop;
+  c.typing = world_->typing;
+  return c;
+}
+
+void Game::toggle_fullscreen() {
+  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Game::pump(bool take_input) {
+  SDL_Event e;
+  InputContext ctx = context();
+  std::vector<InputEvent> ignored;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+      renderer_->reset_textures();
+      continue;
+    }
+    input_.handle(e, ctx, take_input ? pending_ : ignored);
+    ignored.clear();
+  }
+  if (input_.fullscreen_toggle_requested) {
+    input_.fullscreen_toggle_requested = false;
+    toggle_fullscreen();
+  }
+}
+
+void Game::after_frame() {
+  particles_.step();
+  renderer_->tick(*world_);
+  renderer_->render(*world_, particles_);
+  renderer_->present();
+  rendered_ = true;
+  if (!first_frame_logged_) {
+    first_frame_logged_ = true;
+    std::fprintf(stderr, "cubimora: first frame after %.0f ms\n", ms_since_start());
+  }
+}
+
+bool Game::screenshot(const std::string& path, std::string& error) {
+  if (!rendered_) {
+    renderer_->render(*world_, particles_);
+    rendered_ = true;
+  }
+  return renderer_->screenshot(path, error);
+}
+
+int Game::run() {
+  World& w = *world_;
+  w.enter_screen_now(w.startup_screen);
+  const double freq = double(SDL_GetPerformanceFrequency());
+  const double period = freq / 30.0;
+  double next = double(SDL_GetPerformanceCounter());
+  bool running = true;
+  while (running) {
+    pump(true);
+    if (input_.quit_requested) break;
+    double now = double(SDL_GetPerformanceCounter());
+    if (now >= next) {
+      // Catch up at most a few frames after a stall, then let the clock go.
+      int steps = 0;
+      while (now >= next && steps < 4 && running) {
+        running = w.step(pending_);
+        pending_.clear();
+        particles_.step();
+        renderer_->tick(w);
+        next += period;
+        ++steps;
+      }
+      if (now >= next) next = now + period;
+      if (!running) break;
+      renderer_->render(w, particles_);
+      renderer_->present();
+      rendered_ = true;
+      if (!first_frame_logged_) {
+        first_frame_logged_ = true;
+        std::fprintf(stderr, "cubimora: first frame after %.0f ms\n", ms_since_start());
+      }
+      // Spare time before the next frame draws the art not needed yet.
+      double left_ms = (next - double(SDL_GetPerformanceCounter())) * 1000.0 / freq;
+      if (left_ms > 12) renderer_->warm_up(left_ms - 10);
+      continue;
+    }
+    // Sleep until the next frame is due or an event arrives; never spin.
+    int wait_ms = int((next - now) * 1000.0 / freq);
+    if (wait_ms > 0) {
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, wait_ms)) {
+        if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
+          renderer_->reset_textures();
+        else
+          input_.handle(e, context(), pending_);
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace cubi

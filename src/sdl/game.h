@@ -1,0 +1,84 @@
+// The running game: window, renderer, platform, world and the frame loop.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/fs_storage.h"
+#include "runtime/world.h"
+#include "sdl/input.h"
+#include "sdl/particles.h"
+#include "sdl/renderer.h"
+#include "sdl/sdl_platform.h"
+#include "sdl/text.h"
+
+namespace cubi {
+
+struct GameConfig {
+  DeviceKind device = DeviceKind::Desktop;
+  std::string save_dir;          // empty: the per-user data folder
+  bool remove_save_dir = false;  // a temporary folder of a script, removed at the end
+  uint64_t seed = 0;
+  bool fullscreen = false;
+  bool script = false;
+};
+
+// SDL, its audio and SDL2_ttf, once per program. False with a message when video fails.
+bool init_sdl(std::string& error);
+void quit_sdl();
+
+class Game {
+ public:
+  // nullptr with a message when the window, renderer or fonts cannot be had.
+  static std::unique_ptr<Game> create(const GameConfig& cfg, std::string& error);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  World& world() { return *world_; }
+  // The interactive loop: 30 game frames a second until the game or the window closes.
+  int run();
+
+  // Handles waiting window events; the player's input is queued for the next frame only
+  // when `take_input` (a script ignores the player).
+  void pump(bool take_input);
+  // After each game frame: particles and backdrops move on, the frame is drawn and shown.
+  void after_frame();
+  bool screenshot(const std::string& path, std::string& error);
+  bool window_closed() const { return input_.quit_requested; }
+  void toggle_fullscreen();
+
+  FrameRenderer& renderer() { return *renderer_; }
+  Particles& particles() { return particles_; }
+
+ private:
+  Game() = default;
+  InputContext context() const;
+
+  GameConfig cfg_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdl_renderer_ = nullptr;
+  Fonts fonts_;
+  std::unique_ptr<FrameRenderer> renderer_;
+  std::unique_ptr<SoundOut> sound_;
+  std::unique_ptr<SdlDevice> device_;
+  std::unique_ptr<SdlHaptics> haptics_;
+  std::unique_ptr<FsStorage> storage_;
+  DesktopGames games_;
+  DesktopAds ads_;
+  Particles particles_;
+  std::unique_ptr<World> world_;
+  InputMapper input_;
+  std::vector<InputEvent> pending_;
+  bool rendered_ = false;
+  bool first_frame_logged_ = false;
+};
+
+// Milliseconds since the program started (for the start-up report).
+double ms_since_start();
+
+}  // namespace cubi

@@ -1,0 +1,44 @@
+// SDL's events to the game's input events: mouse, touch (first finger only, double tap on
+// phones), the Back key, typed text and the keys a screen may ask about.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "runtime/world.h"
+#include "sdl/double_tap.h"
+#include "sdl/viewport.h"
+
+namespace cubi {
+
+struct InputContext {
+  Viewport view;              // the logical screen in output pixels
+  double dpi_x = 1, dpi_y = 1;  // output pixels per window coordinate
+  int win_w = 416, win_h = 672;  // window size in window coordinates (for touches)
+  bool phone = false;         // --device android|ios: mouse presses also make double taps
+  bool typing = false;        // the game is taking a text: Backspace is not Back
+};
+
+class InputMapper {
+ public:
+  // Appends the game's events for one SDL event.
+  void handle(const SDL_Event& e, const InputContext& ctx, std::vector<InputEvent>& out);
+
+  bool quit_requested = false;
+  bool fullscreen_toggle_requested = false;
+
+ private:
+  void press(double x, double y, uint32_t ms, bool allow_double, std::vector<InputEvent>& out);
+  void push_move(double x, double y, std::vector<InputEvent>& out);
+
+  bool mouse_down_ = false;   // a left press went to the game and its release has not
+  bool finger_down_ = false;
+  SDL_FingerID finger_ = 0;
+  DoubleTap taps_;
+};
+
+// The printable part of a UTF-8 text (control characters dropped).
+std::string printable_text(const char* utf8);
+
+}  // namespace cubi

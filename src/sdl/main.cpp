@@ -1,0 +1,121 @@
+// cubimora: the game.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "sdl/game.h"
+#include "sdl/options.h"
+#include "sim/script.h"
+
+namespace {
+
+using namespace cubi;
+
+// A scenario script run in the real window: every frame is drawn and shown.
+class SdlScriptHost : public ScriptHost {
+ public:
+  explicit SdlScriptHost(std::unique_ptr<Game> g) : game_(std::move(g)) {}
+  World& world() override { return game_->world(); }
+  void after_frame() override {
+    game_->pump(false);
+    if (game_->window_closed()) {
+      std::fprintf(stderr, "cubimora: the window was closed; script stopped\n");
+      std::exit(1);
+    }
+    game_->after_frame();
+  }
+  bool knows(const std::string& c) const override { return c == "screenshot"; }
+  bool run_command(const std::vector<std::string>& words, std::string& error) override {
+    if (words[0] == "screenshot") {
+      if (words.size() != 2) {
+        error = "screenshot takes 1 argument";
+        return false;
+      }
+      return game_->screenshot(words[1], error);
+    }
+    return false;
+  }
+
+ private:
+  std::unique_ptr<Game> game_;
+};
+
+int run_script_file(const Options& opt) {
+  std::ifstream in(opt.script, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "cubimora: cannot read %s\n", opt.script.c_str());
+    return 2;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  bool failed_to_start = false;
+  HostFactory factory = [&](const SimSetup& s) -> std::unique_ptr<ScriptHost> {
+    GameConfig cfg;
+    cfg.script = true;
+    cfg.device = s.device;
+    cfg.seed = s.seed;
+    cfg.save_dir = s.savedir;
+    if (cfg.save_dir.empty()) {
+      char tmpl[] = "/tmp/cubimora-script-XXXXXX";
+      if (char* d = ::mkdtemp(tmpl)) {
+        cfg.save_dir = d;
+        cfg.remove_save_dir = true;
+      }
+    }
+    std::string error;
+    auto g = Game::create(cfg, error);
+    if (!g) {
+      std::fprintf(stderr, "cubimora: %s\n", error.c_str());
+      failed_to_start = true;
+      std::exit(2);
+    }
+    return std::make_unique<SdlScriptHost>(std::move(g));
+  };
+  int rc = run_script(text.str(), factory, std::cout, std::cerr, {"screenshot"});
+  std::cout.flush();
+  return failed_to_start ? 2 : rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Options opt;
+  std::string error;
+  if (!parse_options(args, opt, error)) {
+    std::fprintf(stderr, "cubimora: %s\n%s", error.c_str(), usage_text());
+    return 2;
+  }
+  if (opt.help) {
+    std::fputs(usage_text(), stdout);
+    return 0;
+  }
+  if (!init_sdl(error)) {
+    std::fprintf(stderr, "cubimora: %s\n", error.c_str());
+    return 2;
+  }
+  int rc;
+  if (!opt.script.empty()) {
+    rc = run_script_file(opt);
+  } else {
+    GameConfig cfg;
+    cfg.device = opt.device;
+    cfg.save_dir = opt.save_dir;
+    cfg.fullscreen = opt.fullscreen;
+    cfg.seed = opt.has_seed ? opt.seed
+                            : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+    auto game = Game::create(cfg, error);
+    if (!game) {
+      std::fprintf(stderr, "cubimora: %s\n", error.c_str());
+      quit_sdl();
+      return 2;
+    }
+    rc = game->run();
+  }
+  quit_sdl();
+  return rc;
+}

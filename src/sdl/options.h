@@ -1,0 +1,26 @@
+// The command line of cubimora.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/types.h"
+
+namespace cubi {
+
+struct Options {
+  DeviceKind device = DeviceKind::Desktop;
+  std::string save_dir;  // empty: the desktop's per-user data folder
+  bool has_seed = false;
+  uint64_t seed = 0;
+  bool fullscreen = false;
+  bool help = false;
+  std::string script;  // --script FILE
+};
+
+// False with a message in `error` on a bad command line.
+bool parse_options(const std::vector<std::string>& args, Options& o, std::string& error);
+const char* usage_text();
+
+}  // namespace cubi

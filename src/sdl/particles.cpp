@@ -1,0 +1,211 @@
+#include "sdl/particles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cubi {
+
+float Particle::current_alpha() const {
+  if (life <= 0) return 0;
+  float t = float(age) / float(life);
+  // Full strength for the first half, then a smooth fade to nothing.
+  float k = t < 0.5f ? 1.f : 1.f - (t - 0.5f) * 2.f;
+  return std::clamp(alpha * k, 0.f, 1.f);
+}
+
+float Particles::rnd() {
+  seed_ ^= seed_ << 13;
+  seed_ ^= seed_ >> 17;
+  seed_ ^= seed_ << 5;
+  return float(seed_ & 0xFFFFFF) / float(0x1000000);
+}
+
+void Particles::add(const Particle& p) {
+  if (list_.size() >= kMax) list_.erase(list_.begin(), list_.begin() + long(kMax / 10));
+  list_.push_back(p);
+}
+
+static uint32_t brighten(uint32_t c, float t) {
+  auto ch = [&](int sh) {
+    int v = int((c >> sh) & 255);
+    return uint32_t(std::clamp(int(v + (255 - v) * t), 0, 255)) << sh;
+  };
+  return ch(16) | ch(8) | ch(0);
+}
+
+void Particles::create(Fx type, FxSize size, double x, double y, Color c, bool above) {
+  const float k = size == FxSize::Small ? 0.6f : size == FxSize::Medium ? 1.f : 1.7f;
+  const float px = float(x), py = float(y);
+  Particle base;
+  base.x = px;
+  base.y = py;
+  base.colour = c & 0xFFFFFF;
+  base.above = above;
+  switch (type) {
+    case Fx::Spark: {
+      int n = size == FxSize::Small ? 2 : size == FxSize::Medium ? 4 : 6;
+      for (int i = 0; i < n; ++i) {
+        Particle p = base;
+        float a = rnd(0, 6.2832f), v = rnd(0.6f, 2.4f) * k;
+        p.vx = std::cos(a) * v;
+        p.vy = std::sin(a) * v;
+        p.drag = 0.9f;
+        p.size = rnd(3, 6) * k;
+        p.grow = -0.15f * k;
+        p.life = int(rnd(8, 16));
+        p.shape = PShape::Spark;
+        p.additive = true;
+        add(p);
+      }
+      break;
+    }
+    case Fx::Star: {
+      Particle p = base;
+      p.size = 14 * k;
+      p.grow = 1.1f * k;
+      p.life = 18;
+      p.shape = PShape::Star;
+      add(p);
+      for (int i = 0; i < 4; ++i) {
+        Particle q = base;
+        float a = rnd(0, 6.2832f), v = rnd(1.f, 2.5f) * k;
+        q.vx = std::cos(a) * v;
+        q.vy = std::sin(a) * v;
+        q.drag = 0.88f;
+        q.size = rnd(5, 9) * k;
+        q.grow = -0.2f * k;
+        q.life = int(rnd(12, 20));
+        q.shape = PShape::Star;
+        add(q);
+      }
+      break;
+    }
+    case Fx::Smoke:
+    case Fx::SmokeUp: {
+      int n = size == FxSize::Small ? 3 : size == FxSize::Medium ? 5 : 8;
+      for (int i = 0; i < n; ++i) {
+        Particle p = base;
+        p.x += rnd(-6, 6) * k;
+        p.y += rnd(-6, 6) * k;
+        p.vx = rnd(-0.4f, 0.4f) * k;
+        p.vy = type == Fx::SmokeUp ? -rnd(0.8f, 1.8f) * k : rnd(-0.4f, 0.4f) * k;
+        p.size = rnd(10, 18) * k;
+        p.grow = 0.5f * k;
+        p.alpha = 0.55f;
+        p.life = int(rnd(22, 36));
+        p.shape = PShape::Smoke;
+        add(p);
+      }
+      break;
+    }
+    case Fx::Cloud: {
+      int n = size == FxSize::Small ? 3 : size == FxSize::Medium ? 5 : 7;
+      for (int i = 0; i < n; ++i) {
+        Particle p = base;
+        p.x += rnd(-14, 14) * k;
+        p.y += rnd(-8, 8) * k;
+        p.vx = rnd(-0.25f, 0.25f);
+        p.vy = rnd(-0.25f, 0.1f);
+        p.size = rnd(26, 40) * k;
+        p.grow = 0.3f * k;
+        p.alpha = 0.5f;
+        p.life = int(rnd(40, 60));
+        p.shape = PShape::Smoke;
+        add(p);
+      }
+      break;
+    }
+    case Fx::Firework: {
+      int n = size == FxSize::Small ? 16 : size == FxSize::Medium ? 28 : 44;
+      float v0 = 3.2f * k;
+      for (int i = 0; i < n; ++i) {
+        Particle p = base;
+        float a = 6.2832f * float(i) / float(n) + rnd(-0.1f, 0.1f), v = v0 * rnd(0.7f, 1.f);
+        p.vx = std::cos(a) * v;
+        p.vy = std::sin(a) * v;
+        p.drag = 0.93f;
+        p.gravity = 0.06f;
+        p.size = rnd(4, 7) * k;
+        p.grow = -0.05f;
+        p.life = int(rnd(26, 40));
+        p.colour = i % 4 == 0 ? brighten(base.colour, 0.6f) : base.colour;
+        p.shape = PShape::Spark;
+        p.additive = true;
+        add(p);
+      }
+      Particle f = base;
+      f.size = 26 * k;
+      f.grow = -1.f * k;
+      f.life = 10;
+      f.shape = PShape::Flare;
+      f.additive = true;
+      add(f);
+      break;
+    }
+    case Fx::Explosion: {
+      Particle f = base;
+      f.size = 18 * k;
+      f.grow = 3.f * k;
+      f.life = 12;
+      f.shape = PShape::Flare;
+      f.colour = brighten(base.colour, 0.4f);
+      f.additive = true;
+      add(f);
+      int n = size == FxSize::Small ? 6 : size == FxSize::Medium ? 10 : 16;
+      for (int i = 0; i < n; ++i) {
+        Particle p = base;
+        float a = rnd(0, 6.2832f), v = rnd(1.f, 3.f) * k;
+        p.vx = std::cos(a) * v;
+        p.vy = std::sin(a) * v;
+        p.drag = 0.86f;
+        p.size = rnd(10, 18) * k;
+        p.grow = 0.6f * k;
+        p.alpha = 0.7f;
+        p.life = int(rnd(18, 30));
+        p.colour = i % 2 ? 0x404040 : base.colour;
+        p.shape = PShape::Smoke;
+        add(p);
+      }
+      break;
+    }
+    case Fx::Ring: {
+      Particle p = base;
+      p.size = 8 * k;
+      p.grow = 3.2f * k;
+      p.life = 20;
+      p.shape = PShape::Ring;
+      add(p);
+      break;
+    }
+    case Fx::Flare: {
+      Particle p = base;
+      p.size = 40 * k;
+      p.grow = -1.2f * k;
+      p.life = 22;
+      p.shape = PShape::Flare;
+      p.additive = true;
+      add(p);
+      break;
+    }
+  }
+}
+
+void Particles::step() {
+  size_t w = 0;
+  for (size_t i = 0; i < list_.size(); ++i) {
+    Particle p = list_[i];
+    ++p.age;
+    if (p.age >= p.life) continue;
+    p.vy += p.gravity;
+    p.vx *= p.drag;
+    p.vy *= p.drag;
+    p.x += p.vx;
+    p.y += p.vy;
+    p.size = std::max(0.f, p.size + p.grow);
+    if (p.size <= 0.2f) continue;
+    list_[w++] = p;
+  }
+  list_.resize(w);
+}
+
+}  // namespace cubi

@@ -1,0 +1,284 @@
+#include "sdl/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cubi {
+
+FrameRenderer::FrameRenderer(SDL_Renderer* r, const Registry& reg, Fonts& fonts)
+    : r_(r),
+      reg_(reg),
+      fonts_(fonts),
+      painter_([this](const std::string& t, int px, bool bold, Argb c) {
+        return fonts_.render(t, px, bold, c);
+      }),
+      texts_(r, fonts) {}
+
+FrameRenderer::~FrameRenderer() {
+  free_textures();
+  if (screen_) SDL_DestroyTexture(screen_);
+}
+
+bool FrameRenderer::init(std::string& error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  screen_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                              int(kScreenW), int(kScreenH));
+  if (!screen_) {
+    error = std::string("cannot create the screen texture: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+void FrameRenderer::free_textures() {
+  for (auto& s : sprites_)
+    for (SDL_Texture* t : s.frames)
+      if (t) SDL_DestroyTexture(t);
+  sprites_.clear();
+  for (auto& t : backdrops_) {
+    if (t) SDL_DestroyTexture(t);
+    t = nullptr;
+  }
+  for (auto& t : particles_) {
+    if (t) SDL_DestroyTexture(t);
+    t = nullptr;
+  }
+  texts_.clear();
+  warm_next_ = 0;
+}
+
+void FrameRenderer::reset_textures() {
+  free_textures();
+  if (screen_) SDL_DestroyTexture(screen_);
+  screen_ = nullptr;
+  std::string error;
+  init(error);
+}
+
+SDL_Texture* FrameRenderer::upload(const Canvas& c) {
+  if (c.w() <= 0 || c.h() <= 0) return nullptr;
+  SDL_Texture* t =
+      SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, c.w(), c.h());
+  if (!t) return nullptr;
+  // The canvas is straight alpha, as SDL's blend mode expects.
+  SDL_UpdateTexture(t, nullptr, c.pixels().data(), c.w() * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+FrameRenderer::SpriteTex& FrameRenderer::sprite(SpriteId id) {
+  if (sprites_.size() < reg_.sprite_count()) sprites_.resize(reg_.sprite_count());
+  SpriteTex& s = sprites_[size_t(id)];
+  if (!s.made) {
+    s.made = true;
+    const SpriteDef& d = reg_.sprite_def(id);
+    for (const Canvas& c : painter_.paint(d.name, d.w, d.h, d.frames)) s.frames.push_back(upload(c));
+  }
+  return s;
+}
+
+bool FrameRenderer::warm_up(double budget_ms) {
+  uint64_t start = SDL_GetPerformanceCounter();
+  double freq = double(SDL_GetPerformanceFrequency());
+  while (warm_next_ < reg_.sprite_count()) {
+    sprite(SpriteId(warm_next_++));
+    if ((SDL_GetPerformanceCounter() - start) * 1000.0 / freq > budget_ms) return true;
+  }
+  for (int l = 0; l < kBackdropLayers; ++l) {
+    if (!backdrops_[size_t(l)]) {
+      backdrop(l);
+      if ((SDL_GetPerformanceCounter() - start) * 1000.0 / freq > budget_ms) return true;
+    }
+  }
+  return false;
+}
+
+SDL_Texture* FrameRenderer::backdrop(int layer) {
+  SDL_Texture*& t = backdrops_[size_t(layer)];
+  if (!t) {
+    bool overlay = layer >= 4;
+    t = upload(painter_.backdrop(layer, overlay ? kOverlayTile : int(kScreenW),
+                                 overlay ? kOverlayTile : int(kScreenH)));
+  }
+  return t;
+}
+
+SDL_Texture* FrameRenderer::particle_tex(PShape s) {
+  SDL_Texture*& t = particles_[size_t(s)];
+  if (t) return t;
+  const int n = 32;
+  Canvas c(n, n);
+  double m = n / 2.0;
+  switch (s) {
+    case PShape::Dot: c.circle(m, m, m - 1, 0xFFFFFFFF); break;
+    case PShape::Spark:
+      for (int i = 8; i >= 1; --i) c.circle(m, m, (m - 1) * i / 8, with_alpha(0xFFFFFFFF, 34));
+      c.circle(m, m, m * 0.3, 0xFFFFFFFF);
+      break;
+    case PShape::Star: c.star(m, m + 1, m - 1, m * 0.42, 5, 0xFFFFFFFF); break;
+    case PShape::Smoke:
+      for (int i = 10; i >= 1; --i) c.circle(m, m, (m - 1) * i / 10, with_alpha(0xFFFFFFFF, 22));
+      break;
+    case PShape::Ring: c.ring(m, m, m - 1, 2.5, 0xFFFFFFFF); break;
+    case PShape::Flare:
+      for (int i = 10; i >= 1; --i) c.circle(m, m, (m - 1) * i / 10, with_alpha(0xFFFFFFFF, 30));
+      c.line(2, m, n - 2, m, 1.5, 0xC0FFFFFF);
+      c.line(m, 2, m, n - 2, 1.5, 0xC0FFFFFF);
+      break;
+  }
+  t = upload(c);
+  return t;
+}
+
+void FrameRenderer::tick(const World& w) {
+  for (int l = 0; l < kBackdropLayers; ++l) {
+    const Backdrop& b = w.backdrop[size_t(l)];
+    drift_x_[size_t(l)] = std::fmod(drift_x_[size_t(l)] + b.hspeed, kOverlayTile);
+    drift_y_[size_t(l)] = std::fmod(drift_y_[size_t(l)] + b.vspeed, kOverlayTile);
+  }
+}
+
+static SDL_Color sdl_colour(Color c) {
+  return SDL_Color{Uint8((c >> 16) & 255), Uint8((c >> 8) & 255), Uint8(c & 255), 255};
+}
+
+void FrameRenderer::draw_particles(const Particles& fx, bool above) {
+  for (const Particle& p : fx.list()) {
+    if (p.above != above) continue;
+    float a = p.current_alpha();
+    if (a <= 0.01f || p.size < 0.5f) continue;
+    SDL_Texture* t = particle_tex(p.shape);
+    if (!t) continue;
+    SDL_Color c = sdl_colour(p.colour);
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, Uint8(a * 255));
+    SDL_SetTextureBlendMode(t, p.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_FRect d{p.x - p.size / 2, p.y - p.size / 2, p.size, p.size};
+    SDL_RenderCopyF(r_, t, nullptr, &d);
+  }
+}
+
+void FrameRenderer::draw_item(const DrawItem& d) {
+  switch (d.type) {
+    case DrawItem::Sprite: {
+      if (d.sprite < 0 || size_t(d.sprite) >= reg_.sprite_count()) return;
+      SpriteTex& s = sprite(d.sprite);
+      if (s.frames.empty()) return;
+      SDL_Texture* t = s.frames[size_t(std::clamp(d.frame, 0, int(s.frames.size()) - 1))];
+      if (!t || d.alpha <= 0) return;
+      const SpriteDef& def = reg_.sprite_def(d.sprite);
+      double w = def.w * d.xscale, h = def.h * d.yscale;
+      SDL_FRect dst{float(d.x + std::min(0.0, w)), float(d.y + std::min(0.0, h)),
+                    float(std::abs(w)), float(std::abs(h))};
+      SDL_Color c = sdl_colour(d.color);
+      SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(t, Uint8(std::clamp(d.alpha, 0.0, 1.0) * 255));
+      int flip = (w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (h < 0 ? SDL_FLIP_VERTICAL : 0);
+      if (flip)
+        SDL_RenderCopyExF(r_, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
+      else
+        SDL_RenderCopyF(r_, t, nullptr, &dst);
+      break;
+    }
+    case DrawItem::Text: {
+      const TextCache::Entry* e = texts_.get(d.text, d.font, d.halign);
+      if (!e) return;
+      double w = e->w * d.xscale, h = e->h * d.yscale;
+      double x = d.halign == HAlign::Center ? d.x - w / 2 : d.halign == HAlign::Right ? d.x - w : d.x;
+      double y = d.valign == VAlign::Middle ? d.y - h / 2 : d.valign == VAlign::Bottom ? d.y - h : d.y;
+      SDL_Color c = sdl_colour(d.color);
+      SDL_SetTextureColorMod(e->tex, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(e->tex, 255);
+      SDL_FRect dst{float(std::round(x)), float(std::round(y)), float(w), float(h)};
+      SDL_RenderCopyF(r_, e->tex, nullptr, &dst);
+      break;
+    }
+    case DrawItem::Rect: {
+      SDL_Color c = sdl_colour(d.color);
+      SDL_SetRenderDrawBlendMode(r_, d.alpha < 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, Uint8(std::clamp(d.alpha, 0.0, 1.0) * 255));
+      // Both corners belong to the rectangle.
+      double x0 = std::min(d.x, d.x2), x1 = std::max(d.x, d.x2);
+      double y0 = std::min(d.y, d.y2), y1 = std::max(d.y, d.y2);
+      SDL_FRect rect{float(x0), float(y0), float(x1 - x0 + 1), float(y1 - y0 + 1)};
+      if (d.outline)
+        SDL_RenderDrawRectF(r_, &rect);
+      else
+        SDL_RenderFillRectF(r_, &rect);
+      break;
+    }
+  }
+}
+
+void FrameRenderer::render(const World& w, const Particles& fx) {
+  if (!screen_) return;
+  SDL_SetRenderTarget(r_, screen_);
+  SDL_Color bg = sdl_colour(w.background());
+  SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
+  SDL_RenderClear(r_);
+  for (int l = 0; l < kBackdropLayers; ++l) {
+    if (!w.backdrop[size_t(l)].visible) continue;
+    SDL_Texture* t = backdrop(l);
+    if (!t) continue;
+    if (l < 4) {
+      SDL_Rect dst{0, 0, int(kScreenW), int(kScreenH)};
+      SDL_RenderCopy(r_, t, nullptr, &dst);
+    } else {
+      // Tiles of smoke, shifted by the drift so far.
+      int ox = int(std::floor(drift_x_[size_t(l)])) % kOverlayTile;
+      int oy = int(std::floor(drift_y_[size_t(l)])) % kOverlayTile;
+      if (ox > 0) ox -= kOverlayTile;
+      if (oy > 0) oy -= kOverlayTile;
+      for (int y = oy; y < kScreenH; y += kOverlayTile)
+        for (int x = ox; x < kScreenW; x += kOverlayTile) {
+          SDL_Rect dst{x, y, kOverlayTile, kOverlayTile};
+          SDL_RenderCopy(r_, t, nullptr, &dst);
+        }
+    }
+  }
+  draw_particles(fx, false);
+  for (const DrawItem& d : w.draws()) draw_item(d);
+  draw_particles(fx, true);
+  texts_.end_frame();
+  SDL_SetRenderTarget(r_, nullptr);
+}
+
+Viewport FrameRenderer::current_viewport() const {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(r_, &ow, &oh);
+  return fit_viewport(ow, oh);
+}
+
+void FrameRenderer::present() {
+  view_ = current_viewport();
+  SDL_SetRenderTarget(r_, nullptr);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+  SDL_RenderClear(r_);
+  if (screen_) {
+    SDL_Rect dst{view_.x, view_.y, view_.w, view_.h};
+    SDL_RenderCopy(r_, screen_, nullptr, &dst);
+  }
+  SDL_RenderPresent(r_);
+}
+
+bool FrameRenderer::screenshot(const std::string& path, std::string& error) {
+  if (!screen_) {
+    error = "screenshot: nothing rendered";
+    return false;
+  }
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, int(kScreenW), int(kScreenH), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) {
+    error = std::string("screenshot: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetRenderTarget(r_, screen_);
+  int rc = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
+  SDL_SetRenderTarget(r_, nullptr);
+  bool ok = rc == 0 && SDL_SaveBMP(s, path.c_str()) == 0;
+  if (!ok) error = "screenshot: cannot write " + path + ": " + SDL_GetError();
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+}  // namespace cubi

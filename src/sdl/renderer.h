@@ -1,0 +1,77 @@
+// Draws one frame of the game: background colour, backdrop layers, particles behind the
+// entities, the frame's drawing list, particles in front. Everything goes into a texture of
+// the logical screen, which is then scaled into the window with letterbox bars.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/registry.h"
+#include "runtime/world.h"
+#include "sdl/art.h"
+#include "sdl/particles.h"
+#include "sdl/text.h"
+#include "sdl/viewport.h"
+
+namespace cubi {
+
+class FrameRenderer {
+ public:
+  FrameRenderer(SDL_Renderer* r, const Registry& reg, Fonts& fonts);
+  ~FrameRenderer();
+  FrameRenderer(const FrameRenderer&) = delete;
+  FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+  bool init(std::string& error);  // the logical screen's texture
+  // Once per game frame: the backdrop overlays drift.
+  void tick(const World& w);
+  // Draws the world's last frame into the logical screen.
+  void render(const World& w, const Particles& fx);
+  // Scales the logical screen into the window and shows it.
+  void present();
+  // Writes the logical screen as a BMP.
+  bool screenshot(const std::string& path, std::string& error);
+  // The renderer lost its textures (SDL_RENDER_TARGETS_RESET): build them again.
+  void reset_textures();
+  // Generates art for sprites not yet drawn until `budget_ms` has passed; false when all done.
+  bool warm_up(double budget_ms);
+
+  const Viewport& viewport() const { return view_; }
+  Viewport current_viewport() const;
+  TextCache& texts() { return texts_; }
+  ArtPainter& painter() { return painter_; }
+
+ private:
+  struct SpriteTex {
+    bool made = false;
+    std::vector<SDL_Texture*> frames;
+  };
+  SpriteTex& sprite(SpriteId id);
+  SDL_Texture* upload(const Canvas& c);
+  SDL_Texture* backdrop(int layer);
+  SDL_Texture* particle_tex(PShape s);
+  void draw_item(const DrawItem& d);
+  void draw_particles(const Particles& fx, bool above);
+  void free_textures();
+
+  SDL_Renderer* r_;
+  const Registry& reg_;
+  Fonts& fonts_;
+  ArtPainter painter_;
+  TextCache texts_;
+  SDL_Texture* screen_ = nullptr;
+  std::vector<SpriteTex> sprites_;
+  std::array<SDL_Texture*, kBackdropLayers> backdrops_{};
+  std::array<double, kBackdropLayers> drift_x_{}, drift_y_{};
+  std::array<SDL_Texture*, 6> particles_{};
+  Viewport view_;
+  size_t warm_next_ = 0;
+};
+
+constexpr int kOverlayTile = 256;
+
+}  // namespace cubi
