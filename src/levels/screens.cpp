@@ -22,6 +22,8 @@ void edges(World& w, double top) {
 void fill(World& w, double first_row) {
   for (double y = first_row; y <= 576; y += kCell)
     for (double x = 0; x <= 384; x += kCell) w.create(K.make_color, x, y);
+  // The counts match the new board from the start, not only from the counter's first count.
+  for (const Colour& c : kColours) w.st.*c.count = w.count(c.kind);
 }
 
 void main_game_layout(World& w) {
