@@ -279,12 +279,12 @@ void pageleft_press(World& w, Entity&) {
 template <int Page>
 void page_layout(World& w) {
   w.create(K_controller, 0, 0);
-  w.create(K_pageleft, 32, 596);
-  if (Page < 6) w.create(K_pageright, 320, 596);
+  w.create(K_pageleft, 24, 600);
+  if (Page < 6) w.create(K_pageright, 296, 600);
   if (Page == 1) {
     // The games-service buttons remove themselves on a desktop.
-    w.create(K_google_ach, 128, 596);
-    w.create(K_signin, 224, 596);
+    w.create(K_google_ach, 136, 592);
+    w.create(K_signin, 216, 592);
   }
 }
 
@@ -297,7 +297,7 @@ void register_achievements(Registry& reg) {
 
   K_achbutton = reg.kind("objachiements");
   reg.define("objachiements")
-      .with_sprite(reg.define_sprite("sprachiements", 160, 48, 1))
+      .with_sprite(reg.define_sprite("sprachiements", 208, 48, 1))
       .on(Ev::Step, achbutton_step)
       .on(Ev::PressOver, achbutton_press)
       .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "Achievements"); });
@@ -311,14 +311,14 @@ void register_achievements(Registry& reg) {
 
   K_pageright = reg.kind("objpageright");
   reg.define("objpageright")
-      .with_sprite(reg.define_sprite("sprpageright", 64, 48, 1))
+      .with_sprite(reg.define_sprite("sprpageright", 96, 48, 1))
       .on(Ev::PressOver, pageright_press)
-      .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, ">"); });
+      .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "Next >"); });
   K_pageleft = reg.kind("objPageleft");
   reg.define("objPageleft")
-      .with_sprite(reg.define_sprite("sprpageleft", 64, 48, 1))
+      .with_sprite(reg.define_sprite("sprpageleft", 96, 48, 1))
       .on(Ev::PressOver, pageleft_press)
-      .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "<"); });
+      .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "< Back"); });
 
   const LayoutFn layouts[6] = {page_layout<1>, page_layout<2>, page_layout<3>,
                                page_layout<4>, page_layout<5>, page_layout<6>};

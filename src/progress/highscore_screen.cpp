@@ -90,8 +90,8 @@ void hsback_press(World& w, Entity&) {
 void highscores_layout(World& w) {
   w.create(K_score_bg, 0, 0);
   w.create(K_highscore, 0, 0);
-  w.create(K_reset, 224, 420);
-  w.create(K_hsback, 32, 420);
+  w.create(K_reset, 104, 420);
+  w.create(K_hsback, 104, 600);
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ void register_highscore_screen(Registry& reg) {
 
   K_gotohighscore = reg.kind("objGoToHighscore");
   reg.define("objGoToHighscore")
-      .with_sprite(reg.define_sprite("sprGoToHighscore", 160, 48, 1))
+      .with_sprite(reg.define_sprite("sprGoToHighscore", 184, 48, 1))
       .on(Ev::PressOver, gotohighscore_press)
       .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "High Scores"); });
 
@@ -124,14 +124,14 @@ void register_highscore_screen(Registry& reg) {
 
   K_reset = reg.kind("objResetScore");
   reg.define("objResetScore")
-      .with_sprite(reg.define_sprite("sprResetScore", 160, 48, 1))
+      .with_sprite(reg.define_sprite("sprResetScore", 208, 48, 1))
       .on(Ev::Create, only_from_options)
       .on(Ev::PressOver, reset_press)
-      .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "Reset"); });
+      .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "Reset scores"); });
 
   K_hsback = reg.kind("objhighscoreback");
   reg.define("objhighscoreback")
-      .with_sprite(reg.define_sprite("sprhighscoreback", 160, 48, 1))
+      .with_sprite(reg.define_sprite("sprhighscoreback", 208, 48, 1))
       .on(Ev::Create, only_from_options)
       .on(Ev::PressOver, hsback_press)
       .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "Back"); });

@@ -10,7 +10,8 @@ namespace cubi {
 
 std::string highscore_entry_name(const World& w) {
   const Record& st = w.st;
-  const std::string& name = st.addedtext;
+  // No name yet reads as the main menu shows it.
+  const std::string name = st.addedtext.empty() ? "Guest" : st.addedtext;
   // A custom level is told apart first: its scores come from a fixed board.
   if (st.customlevels == 1) return name + "_CL";
   if (st.sandboxmode == 1) return name + "_SB";

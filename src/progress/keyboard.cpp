@@ -29,6 +29,7 @@ const FieldId F_altLock = field("altLock");
 const FieldId F_holdTimer = field("holdTimer");
 const FieldId F_keyboardWidth = field("keyboardWidth");
 const FieldId F_keyboardHeight = field("keyboardHeight");
+const FieldId F_open = field("open");  // the keyboard opened (and so owns the typed text)
 // Every key: its centre's offset from the keyboard's origin and its size, in pixels.
 const FieldId F_offx = field("offx");
 const FieldId F_offy = field("offy");
@@ -123,6 +124,7 @@ void keyboard_create(World& w, Entity& e) {
     return;
   }
   w.st.endkeyboard = 0;
+  e.set(F_open, 1);
   e.set(F_capsLock, 0);
   e.set(F_altLock, 0);
   e.set(F_holdTimer, 0);
@@ -141,7 +143,8 @@ void keyboard_create(World& w, Entity& e) {
   make_key(w, K_newline, dx(700), dy(208), 104, 54);
 }
 
-void keyboard_destroy(World& w, Entity&) {
+void keyboard_destroy(World& w, Entity& e) {
+  if (e.get(F_open) != 1) return;
   w.st.keyboardtext = typed(w);
   w.typing = false;
 }
@@ -163,7 +166,7 @@ void enter_released(World& w) {
 }
 
 void keyboard_step(World& w, Entity& e) {
-  if (w.st.endkeyboard == 2) return;
+  if (w.st.endkeyboard == 2 || e.get(F_open) != 1) return;
   e.set(F_holdTimer, w.mouse_down ? e.get(F_holdTimer) + 14 : 10);
   // A desktop's keys feed the same text: printable characters only, five at most.
   std::string& t = typed(w);
@@ -178,7 +181,8 @@ void keyboard_step(World& w, Entity& e) {
   }
 }
 
-void keyboard_draw(World& w, Entity&) {
+void keyboard_draw(World& w, Entity& e) {
+  if (e.get(F_open) != 1) return;
   w.draw_rect(112, 200, 272, 236, kSilver);
   w.draw_text(192, 210, typed(w), kDarkRed, HAlign::Center);
 }
@@ -376,8 +380,8 @@ void inv_back_begin(World& w, Entity& e) {
 
 void name_entry_layout(World& w) {
   w.create(K_info, 0, 0);
-  w.create(K_reenter, 128, 240);
-  w.create(K_back, 32, 596);
+  w.create(K_reenter, 104, 240);
+  w.create(K_back, 104, 600);
   w.create(K_keyboard, kOriginX, kOriginY);
 }
 
@@ -467,12 +471,12 @@ void register_keyboard(Registry& reg) {
 
   K_enter_name = reg.kind("objEnter_name");
   reg.define("objEnter_name")
-      .with_sprite(reg.define_sprite("sprEnter_name", 160, 48, 1))
+      .with_sprite(reg.define_sprite("sprEnter_name", 184, 48, 1))
       .on(Ev::PressOver, enter_name_press)
       .on_alarm(0, [](World& w, Entity&) { w.goto_screen(SC_name_entry); })
       .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "Enter Name"); });
 
-  const SpriteId reenter_face = reg.define_sprite("sprReenter_name", 160, 48, 1);
+  const SpriteId reenter_face = reg.define_sprite("sprReenter_name", 208, 48, 1);
   K_reenter = reg.kind("objReenter_name");
   reg.define("objReenter_name")
       .with_sprite(reenter_face)
