@@ -22,12 +22,12 @@ const std::vector<SoundDef>& sound_catalog() {
       {"snd_type", 60, false},
       {"Thunder", 2500, false},
       // music (looped by the game)
-      {"Main_Screen_Music", 32000, true},
-      {"Half_bit", 36000, true},
-      {"Killing_Time", 34000, true},
-      {"Take_the_Lead", 32000, true},
-      {"Zap_Beat", 30000, true},
-      {"gamemusic", 32000, true},
+      {"Main_Screen_Music", 38400, true},
+      {"Half_bit", 32000, true},
+      {"Killing_Time", 36000, true},
+      {"Take_the_Lead", 36000, true},
+      {"Zap_Beat", 32000, true},
+      {"gamemusic", 30000, true},
   };
   return catalog;
 }

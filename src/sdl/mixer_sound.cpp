@@ -1,12 +1,190 @@
-// Placeholder until the synthesizer lands: silent, with the headless clock.
+// The game's sound through SDL2_mixer: effects are synthesized at start-up, the music tracks on
+// background threads (they join the mixer as they finish, within a fraction of a second).
+// Each sound has a channel of its own, so nothing cuts off anything else.
 #include "sdl/mixer_sound.h"
 
-#include "platform/headless.h"
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "synth/synth.h"
+#include "synth/voices.h"
 
 namespace cubi {
 
+namespace {
+
+// A 16-bit stereo PCM buffer as a WAV file in memory, for SDL to convert to the device's
+// format when that is not ours.
+std::vector<Uint8> wav_of(const synth::Pcm& p) {
+  const Uint32 data = Uint32(p.lr.size() * 2);
+  std::vector<Uint8> w(44 + data);
+  auto u32 = [&](size_t at, Uint32 v) {
+    for (int i = 0; i < 4; ++i) w[at + size_t(i)] = Uint8(v >> (8 * i));
+  };
+  auto u16 = [&](size_t at, Uint16 v) {
+    w[at] = Uint8(v);
+    w[at + 1] = Uint8(v >> 8);
+  };
+  std::memcpy(&w[0], "RIFF", 4);
+  u32(4, 36 + data);
+  std::memcpy(&w[8], "WAVEfmt ", 8);
+  u32(16, 16);
+  u16(20, 1);  // PCM
+  u16(22, 2);
+  u32(24, Uint32(p.rate));
+  u32(28, Uint32(p.rate) * 4);
+  u16(32, 4);
+  u16(34, 16);
+  std::memcpy(&w[36], "data", 4);
+  u32(40, data);
+  for (size_t i = 0; i < p.lr.size(); ++i) u16(44 + 2 * i, Uint16(p.lr[i]));
+  return w;
+}
+
+class SdlChannels : public synth::Channels {
+ public:
+  std::vector<Mix_Chunk*> chunks;
+  bool start(int channel, int chunk, bool loop) override {
+    if (chunk < 0 || size_t(chunk) >= chunks.size() || !chunks[size_t(chunk)]) return false;
+    return Mix_PlayChannel(channel, chunks[size_t(chunk)], loop ? -1 : 0) >= 0;
+  }
+  void halt(int channel) override { Mix_HaltChannel(channel); }
+  bool busy(int channel) override { return Mix_Playing(channel) != 0; }
+  int chunk_on(int channel) override {
+    Mix_Chunk* c = Mix_GetChunk(channel);
+    for (size_t i = 0; i < chunks.size(); ++i)
+      if (c && chunks[i] == c) return int(i);
+    return -1;
+  }
+};
+
+class MixerSound : public SoundOut {
+ public:
+  // Silent: the frame clock answers, no mixer call is ever made.
+  explicit MixerSound(const Registry& reg) : voices_(reg, nullptr) {}
+
+  MixerSound(const Registry& reg, int rate, Uint16 format, int channels)
+      : voices_(reg, &mixer_, std::vector<bool>(reg.sound_count(), false)),
+        raw_(format == AUDIO_S16SYS && channels == 2),
+        open_(true) {
+    const size_t n = reg.sound_count();
+    Mix_AllocateChannels(int(n));
+    Mix_ReserveChannels(int(n));  // nobody else may take a sound's channel
+    mixer_.chunks.assign(n, nullptr);
+    pcm_.resize(n);
+    std::vector<std::string> effects;
+    std::vector<SoundId> effect_ids;
+    for (size_t s = 0; s < n; ++s) {
+      const SoundDef& d = reg.sound_def(SoundId(s));
+      if (d.music) {
+        pending_.push_back({SoundId(s), std::async(std::launch::async, [name = d.name, rate] {
+                              return synth::render(name, rate);
+                            })});
+      } else {
+        effects.push_back(d.name);
+        effect_ids.push_back(SoundId(s));
+      }
+    }
+    // The effects are short: render them now, on a few threads beside the music's.
+    auto done = synth::render_all(effects, rate, 3);
+    for (size_t i = 0; i < done.size(); ++i)
+      if (load(effect_ids[i], std::move(done[i]))) voices_.attach(effect_ids[i]);
+  }
+
+  ~MixerSound() override {
+    if (!open_) return;
+    for (auto& p : pending_) p.pcm.wait();
+    Mix_HaltChannel(-1);
+    for (Mix_Chunk* c : mixer_.chunks)
+      if (c) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+  }
+
+  void play(SoundId s, bool loop) override { voices_.play(s, loop); }
+  void stop(SoundId s) override { voices_.stop(s); }
+  bool playing(SoundId s) override { return voices_.playing(s); }
+  void advance(int64_t frame) override {
+    voices_.advance(frame);
+    adopt_finished();
+  }
+
+ private:
+  struct Pending {
+    SoundId id;
+    std::future<synth::Pcm> pcm;
+  };
+
+  void adopt_finished() {
+    for (size_t i = 0; i < pending_.size();) {
+      if (pending_[i].pcm.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        ++i;
+        continue;
+      }
+      SoundId s = pending_[i].id;
+      if (load(s, pending_[i].pcm.get())) voices_.attach(s);
+      pending_.erase(pending_.begin() + long(i));
+    }
+  }
+
+  bool load(SoundId s, synth::Pcm pcm) {
+    if (pcm.lr.empty()) return false;
+    Mix_Chunk* c = nullptr;
+    if (raw_) {
+      // The device takes our format as it is: hand the samples over without a copy.
+      pcm_[size_t(s)] = std::move(pcm);
+      auto& lr = pcm_[size_t(s)].lr;
+      c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(lr.data()), Uint32(lr.size() * 2));
+    } else {
+      std::vector<Uint8> wav = wav_of(pcm);
+      c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);
+    }
+    if (!c) {
+      std::fprintf(stderr, "cubimora: sound %d not loaded (%s)\n", int(s), Mix_GetError());
+      return false;
+    }
+    mixer_.chunks[size_t(s)] = c;
+    return true;
+  }
+
+  SdlChannels mixer_;
+  synth::MixerVoices voices_;
+  std::vector<synth::Pcm> pcm_;
+  std::vector<Pending> pending_;
+  bool raw_ = false;
+  bool open_ = false;
+};
+
+}  // namespace
+
 std::unique_ptr<SoundOut> make_mixer_sound(const Registry& reg) {
-  return std::make_unique<HeadlessSound>(reg);
+  // The front end has already said so when the audio subsystem would not start.
+  if (!SDL_WasInit(SDL_INIT_AUDIO)) return std::make_unique<MixerSound>(reg);
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (driver && std::strcmp(driver, "dummy") == 0) {
+    std::fprintf(stderr, "cubimora: audio driver \"dummy\": playing silently\n");
+    return std::make_unique<MixerSound>(reg);
+  }
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    std::fprintf(stderr, "cubimora: no sound (%s); playing silently\n", Mix_GetError());
+    return std::make_unique<MixerSound>(reg);
+  }
+  // The device may have been opened in another format: render at its rate, convert if need be.
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&rate, &format, &channels) || rate < 8000) {
+    std::fprintf(stderr, "cubimora: no sound (%s); playing silently\n", Mix_GetError());
+    Mix_CloseAudio();
+    return std::make_unique<MixerSound>(reg);
+  }
+  return std::make_unique<MixerSound>(reg, rate, format, channels);
 }
 
 }  // namespace cubi

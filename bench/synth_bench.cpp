@@ -1,0 +1,59 @@
+// How long the synthesizer takes: everything on one thread, everything as the game renders it
+// at start-up (effects on three threads, each track on its own), and each sound alone.
+#include <benchmark/benchmark.h>
+
+#include <future>
+#include <string>
+#include <vector>
+
+#include "runtime/registry.h"
+#include "synth/synth.h"
+
+namespace {
+
+std::vector<std::string> names(int music) {  // music: 0 effects, 1 tracks, 2 both
+  std::vector<std::string> out;
+  for (const cubi::SoundDef& d : cubi::sound_catalog())
+    if (music == 2 || d.music == (music == 1)) out.push_back(d.name);
+  return out;
+}
+
+void BM_RenderEverythingOneThread(benchmark::State& st) {
+  auto all = names(2);
+  for (auto _ : st) benchmark::DoNotOptimize(cubi::synth::render_all(all, 44100, 1));
+}
+BENCHMARK(BM_RenderEverythingOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the game does at start-up; the call returns when the last track is ready.
+void BM_RenderEverythingAsTheGameDoes(benchmark::State& st) {
+  auto fx = names(0), music = names(1);
+  for (auto _ : st) {
+    std::vector<std::future<cubi::synth::Pcm>> tracks;
+    for (const auto& m : music)
+      tracks.push_back(
+          std::async(std::launch::async, [&m] { return cubi::synth::render(m, 44100); }));
+    benchmark::DoNotOptimize(cubi::synth::render_all(fx, 44100, 3));
+    for (auto& t : tracks) benchmark::DoNotOptimize(t.get());
+  }
+}
+BENCHMARK(BM_RenderEverythingAsTheGameDoes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The part the start-up waits for: the effects.
+void BM_RenderEffects(benchmark::State& st) {
+  auto fx = names(0);
+  for (auto _ : st) benchmark::DoNotOptimize(cubi::synth::render_all(fx, 44100, 3));
+}
+BENCHMARK(BM_RenderEffects)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderOne(benchmark::State& st, std::string name) {
+  for (auto _ : st) benchmark::DoNotOptimize(cubi::synth::render(name, 44100));
+}
+
+const int registered = [] {
+  for (const cubi::SoundDef& d : cubi::sound_catalog())
+    benchmark::RegisterBenchmark(("BM_Render/" + d.name).c_str(), BM_RenderOne, d.name)
+        ->Unit(benchmark::kMillisecond);
+  return 0;
+}();
+
+}  // namespace

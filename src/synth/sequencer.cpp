@@ -1,0 +1,418 @@
+// The sequencer and its instruments. A note's sound depends only on its instrument, pitch and
+// length, so each distinct one is rendered once and mixed in wherever it recurs.
+#include "synth/sequencer.h"
+
+#include <cmath>
+#include <unordered_map>
+
+#include "synth/dsp.h"
+
+namespace cubi::synth {
+
+namespace {
+
+using Voice = std::vector<float>;
+
+// An envelope that always fits the note: short notes get shorter attack and release.
+Adsr fit_env(float r, float a, float d, float s, float rel, size_t n) {
+  float len_s = float(n) / r;
+  a = std::min(a, len_s * 0.25f);
+  rel = std::min(rel, len_s * 0.5f);
+  return Adsr(r, a, d, s, rel, int(n));
+}
+
+// Drums share an ending: a short fade to exact silence.
+void end_fade(Voice& v, float r) {
+  size_t f = std::min(v.size(), size_t(0.004f * r) + 1);
+  for (size_t i = 0; i < f; ++i) v[v.size() - 1 - i] *= float(i) / float(f);
+  if (!v.empty()) v[0] = 0.0f;
+}
+
+Voice drum(Instr ins, float r) {
+  Noise n(uint32_t(ins) * 7919u + 17u);
+  auto len = [&](float s) { return size_t(s * r); };
+  Voice v;
+  switch (ins) {
+    case Instr::Kick: {
+      v.resize(len(0.32f));
+      float ph = 0.0f;
+      for (size_t i = 0; i < v.size(); ++i) {
+        float t = float(i) / r;
+        ph += (46.0f + 120.0f * std::exp(-t / 0.035f)) / r;
+        float a = std::min(1.0f, t / 0.001f);
+        v[i] = a * (sine(ph) * std::exp(-t / 0.13f) + n.white() * 0.25f * std::exp(-t / 0.002f));
+      }
+      break;
+    }
+    case Instr::Snare: {
+      v.resize(len(0.22f));
+      OnePole hp;
+      hp.set_lp(900.0f, r);
+      float ph = 0.0f;
+      for (size_t i = 0; i < v.size(); ++i) {
+        float t = float(i) / r;
+        ph += (175.0f + 30.0f * std::exp(-t / 0.01f)) / r;
+        float a = std::min(1.0f, t / 0.0008f);
+        v[i] = a * (sine(ph) * 0.5f * std::exp(-t / 0.04f) +
+                    hp.hp(n.white()) * 0.75f * std::exp(-t / 0.065f));
+      }
+      break;
+    }
+    case Instr::HatC:
+    case Instr::HatO: {
+      bool open = ins == Instr::HatO;
+      v.resize(len(open ? 0.32f : 0.07f));
+      Svf f;
+      f.set(7500.0f, 0.9f, r);
+      for (size_t i = 0; i < v.size(); ++i) {
+        float t = float(i) / r;
+        float a = std::min(1.0f, t / 0.0005f);
+        v[i] = a * f.hp(n.white()) * std::exp(-t / (open ? 0.1f : 0.017f));
+      }
+      break;
+    }
+    case Instr::Clap: {
+      v.resize(len(0.25f));
+      Svf f;
+      f.set(1300.0f, 1.3f, r);
+      for (size_t i = 0; i < v.size(); ++i) {
+        float t = float(i) / r, e = 0.0f;
+        for (float b0 : {0.0f, 0.009f, 0.018f})
+          if (t >= b0) e += std::exp(-(t - b0) / 0.004f);
+        if (t > 0.02f) e += 0.8f * std::exp(-(t - 0.02f) / 0.07f);
+        float a = std::min(1.0f, t / 0.0005f);
+        v[i] = a * f.bp(n.white()) * e * 1.6f;
+      }
+      break;
+    }
+    case Instr::Shaker: {
+      v.resize(len(0.09f));
+      Svf f;
+      f.set(5500.0f, 0.8f, r);
+      for (size_t i = 0; i < v.size(); ++i) {
+        float t = float(i) / r;
+        float e = t < 0.012f ? t / 0.012f : std::exp(-(t - 0.012f) / 0.03f);
+        v[i] = f.hp(n.white()) * e;
+      }
+      break;
+    }
+    case Instr::ChipKick: {
+      v.resize(len(0.15f));
+      float ph = 0.0f;
+      for (size_t i = 0; i < v.size(); ++i) {
+        float t = float(i) / r;
+        ph += (45.0f + 200.0f * std::exp(-t / 0.02f)) / r;
+        ph = wrap(ph);
+        float tri = ph < 0.5f ? 4.0f * ph - 1.0f : 3.0f - 4.0f * ph;
+        v[i] = std::min(1.0f, t / 0.001f) * tri * std::exp(-t / 0.06f);
+      }
+      break;
+    }
+    case Instr::ChipSnare:
+    case Instr::ChipHat: {
+      bool hat = ins == Instr::ChipHat;
+      v.resize(len(hat ? 0.05f : 0.16f));
+      // Sample-and-hold noise, the grainy noise channel of an old console.
+      int hold = std::max(1, int(r / (hat ? 22050.0f : 9000.0f)));
+      float s = 0.0f;
+      for (size_t i = 0; i < v.size(); ++i) {
+        float t = float(i) / r;
+        if (i % size_t(hold) == 0) s = n.uniform() < 0.5f ? -1.0f : 1.0f;
+        v[i] = std::min(1.0f, t / 0.0008f) * s * std::exp(-t / (hat ? 0.012f : 0.05f)) *
+               (hat ? 0.5f : 0.8f);
+      }
+      break;
+    }
+    default: break;
+  }
+  end_fade(v, r);
+  return v;
+}
+
+Voice pitched(Instr ins, int midi, size_t n, float r) {
+  Voice v(n, 0.0f);
+  if (n < 4) return v;
+  float f = midi_hz(float(midi));
+  switch (ins) {
+    case Instr::Bass: {
+      Osc tri(Osc::Triangle, f, r), sub(Osc::Sine, f, r);
+      Adsr e = fit_env(r, 0.005f, 0.25f, 0.6f, 0.03f, n);
+      for (size_t i = 0; i < n; ++i) v[i] = (tri.next() * 0.7f + sub.next() * 0.5f) * e.next();
+      break;
+    }
+    case Instr::SynBass: {
+      Osc saw(Osc::Saw, f, r);
+      Svf lp;
+      Adsr e = fit_env(r, 0.003f, 0.2f, 0.55f, 0.02f, n);
+      for (size_t i = 0; i < n; ++i) {
+        float t = float(i) / r;
+        if ((i & 15) == 0) lp.set(180.0f + 2200.0f * std::exp(-t / 0.09f), 1.4f, r);
+        v[i] = lp.lp(saw.next()) * e.next();
+      }
+      break;
+    }
+    case Instr::Square:
+    case Instr::Square25:
+    case Instr::Tri: {
+      Osc o(ins == Instr::Tri ? Osc::Triangle : Osc::Pulse, f, r,
+            ins == Instr::Square25 ? 0.25f : 0.5f);
+      OnePole soft;
+      soft.set_lp(6000.0f, r);
+      Adsr e = ins == Instr::Tri ? fit_env(r, 0.002f, 0.1f, 0.85f, 0.01f, n)
+                                 : fit_env(r, 0.003f, 0.12f, 0.6f, 0.03f, n);
+      for (size_t i = 0; i < n; ++i) {
+        float t = float(i) / r;
+        if ((i & 31) == 0 && t > 0.18f) o.set_hz(f * (1.0f + 0.012f * sine(t * 5.5f)), r);
+        v[i] = soft.lp(o.next()) * e.next() * (ins == Instr::Tri ? 1.0f : 0.6f);
+      }
+      break;
+    }
+    case Instr::Pluck: {
+      // Karplus-Strong: a burst of soft noise circulating in a delay line the length of one
+      // period, averaged each pass so the highs die first, like a plucked string.
+      Noise nz(uint32_t(midi) * 31u + 5u);
+      size_t p = std::max<size_t>(2, size_t(r / f + 0.5f));
+      std::vector<float> d(p);
+      OnePole lp;
+      lp.set_lp(f * 5.0f, r);
+      for (auto& x : d) x = lp.lp(nz.white());
+      Adsr e = fit_env(r, 0.001f, 10.0f, 1.0f, 0.03f, n);
+      size_t j = 0;
+      for (size_t i = 0; i < n; ++i) {
+        float cur = d[j], nxt = d[(j + 1) % p];
+        d[j] = 0.5f * (cur + nxt) * 0.997f;
+        j = (j + 1) % p;
+        v[i] = cur * 1.6f * e.next();
+      }
+      break;
+    }
+    case Instr::EPiano:
+    case Instr::Bell: {
+      bool bell = ins == Instr::Bell;
+      float ratio = bell ? 3.5f : 1.0f, pc = 0.0f, pm = 0.0f, pt = 0.0f;
+      Adsr e = bell ? fit_env(r, 0.002f, 0.5f, 0.0f, 0.05f, n)
+                    : fit_env(r, 0.002f, 0.9f, 0.25f, 0.08f, n);
+      float di = 1.0f, ki = decay_k(bell ? 0.15f : 0.3f, r);
+      float dt = 0.15f, kt = decay_k(0.05f, r);
+      for (size_t i = 0; i < n; ++i) {
+        float idx = bell ? 1.2f * di : 1.5f * di + 0.15f;
+        di *= ki;
+        float x = sine(pc + 0.16f * idx * sine(pm));
+        if (!bell) x += dt * sine(pt), dt *= kt;
+        v[i] = x * e.next() * 0.8f;
+        pc += f / r;
+        pm += f * ratio / r;
+        pt += f * 4.0f / r;
+        pc = wrap(pc);
+        pm = wrap(pm);
+        pt = wrap(pt);
+      }
+      break;
+    }
+    case Instr::Pad: {
+      Osc a(Osc::Saw, f * 0.994f, r), b(Osc::Saw, f, r), c(Osc::Saw, f * 1.006f, r);
+      Svf lp;
+      lp.set(1500.0f, 0.8f, r);
+      Adsr e = fit_env(r, 0.3f, 0.8f, 0.75f, 0.35f, n);
+      for (size_t i = 0; i < n; ++i)
+        v[i] = lp.lp((a.next() + b.next() + c.next()) * 0.33f) * e.next() * 0.8f;
+      break;
+    }
+    case Instr::Lead: {
+      Osc saw(Osc::Saw, f, r), pul(Osc::Pulse, f * 1.003f, r, 0.3f);
+      Svf lp;
+      Adsr e = fit_env(r, 0.006f, 0.3f, 0.7f, 0.04f, n);
+      for (size_t i = 0; i < n; ++i) {
+        float t = float(i) / r;
+        if ((i & 15) == 0) {
+          lp.set(2500.0f + 1500.0f * std::exp(-t / 0.1f), 1.2f, r);
+          float vib = t > 0.2f ? 1.0f + 0.01f * sine(t * 5.5f) : 1.0f;
+          saw.set_hz(f * vib, r);
+          pul.set_hz(f * 1.003f * vib, r);
+        }
+        v[i] = lp.lp(saw.next() * 0.6f + pul.next() * 0.4f) * e.next() * 0.7f;
+      }
+      break;
+    }
+    case Instr::Zap: {
+      Osc o(Osc::Pulse, f, r);
+      Svf lp;
+      Adsr e = fit_env(r, 0.002f, 0.12f, 0.4f, 0.03f, n);
+      for (size_t i = 0; i < n; ++i) {
+        float t = float(i) / r;
+        if ((i & 7) == 0) {
+          o.set_hz(f * (1.0f + 3.0f * std::exp(-t / 0.015f)), r);
+          lp.set(1200.0f + 5000.0f * std::exp(-t / 0.05f), 3.0f, r);
+        }
+        v[i] = lp.lp(o.next()) * e.next() * 0.6f;
+      }
+      break;
+    }
+    case Instr::Organ: {
+      float ph = 0.0f;
+      Adsr e = fit_env(r, 0.01f, 0.1f, 0.9f, 0.05f, n);
+      for (size_t i = 0; i < n; ++i) {
+        float t = float(i) / r;
+        float x =
+            sine(ph) + 0.5f * sine(2.0f * ph) + 0.3f * sine(3.0f * ph) + 0.15f * sine(4.0f * ph);
+        v[i] = x * 0.45f * (1.0f + 0.08f * sine(t * 6.0f)) * e.next();
+        ph += f / r;
+        ph = wrap(ph);
+      }
+      break;
+    }
+    default: break;
+  }
+  return v;
+}
+
+// The hot loop of the music: written in blocks of eight so the compiler vectorizes it.
+void add_scaled(float* __restrict dst, const float* __restrict src, size_t n, float g) {
+  size_t n8 = n & ~size_t(7);
+  for (size_t j = 0; j < n8; ++j) dst[j] += src[j] * g;
+  for (size_t j = n8; j < n; ++j) dst[j] += src[j] * g;
+}
+
+bool is_drum(Instr i) {
+  return i <= Instr::ChipHat;
+}
+
+}  // namespace
+
+std::vector<int> chord_tones(const Chord& c) {
+  static const struct {
+    std::string_view q;
+    std::vector<int> iv;
+  } kinds[] = {
+      {"maj", {0, 4, 7}},     {"min", {0, 3, 7}},      {"7", {0, 4, 7, 10}},
+      {"m7", {0, 3, 7, 10}},  {"maj7", {0, 4, 7, 11}}, {"sus4", {0, 5, 7}},
+      {"dim", {0, 3, 6}},     {"9", {0, 4, 10, 14}},   {"m9", {0, 3, 10, 14}},
+      {"13", {0, 4, 10, 21}}, {"add9", {0, 4, 7, 14}},
+  };
+  std::vector<int> out;
+  for (const auto& k : kinds)
+    if (k.q == c.q)
+      for (int i : k.iv) out.push_back(c.root + i);
+  if (out.empty()) out = {c.root, c.root + 4, c.root + 7};
+  return out;
+}
+
+void Song::add(Instr i, double step, double len, int midi, float vel, float pan, float send) {
+  notes_.push_back({step, len, i, int8_t(midi), vel, pan, send});
+}
+
+void Song::drums(Instr i, int from, int to, std::string_view pat, float vel, float pan) {
+  if (pat.empty()) return;
+  int spb = steps_per_bar();
+  for (int s = from * spb; s < to * spb; ++s) {
+    char c = pat[size_t(s - from * spb) % pat.size()];
+    float v = c == 'x' ? vel : c == 'X' ? vel * 1.35f : c == 'o' ? vel * 0.55f : 0.0f;
+    if (v > 0.0f) add(i, s, 1, 60, v, pan);
+  }
+}
+
+namespace {
+
+// "C4" -> 60, "F#5" -> 78, "Bb3" -> 58; -1 when not a note.
+int parse_note(std::string_view t) {
+  static const int base[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+  if (t.empty() || t[0] < 'A' || t[0] > 'G') return -1;
+  int n = base[t[0] - 'A'];
+  size_t k = 1;
+  if (k < t.size() && t[k] == '#')
+    n++, k++;
+  else if (k < t.size() && t[k] == 'b')
+    n--, k++;
+  if (k >= t.size()) return -1;
+  int oct = t[k] - '0';
+  return 12 * (oct + 1) + n;
+}
+
+}  // namespace
+
+int Song::melody(Instr i, int bar, std::string_view text, float vel, float pan, float send,
+                 int transpose) {
+  int step = bar * steps_per_bar();
+  const int start = step;
+  Note* open = nullptr;
+  size_t open_index = 0;
+  size_t k = 0;
+  while (k < text.size()) {
+    while (k < text.size() && text[k] == ' ') ++k;
+    size_t e = k;
+    while (e < text.size() && text[e] != ' ') ++e;
+    std::string_view tok = text.substr(k, e - k);
+    k = e;
+    if (tok.empty() || tok == "|") continue;
+    if (tok == "-") {
+      if (open) notes_[open_index].len += 1;
+      ++step;
+      continue;
+    }
+    if (tok == ".") {
+      open = nullptr;
+      ++step;
+      continue;
+    }
+    int m = parse_note(tok);
+    if (m >= 0) {
+      add(i, step, 1, m + transpose, vel, pan, send);
+      open_index = notes_.size() - 1;
+      open = &notes_[open_index];
+    }
+    ++step;
+  }
+  return step - start;
+}
+
+void Song::render(Buf& out) const {
+  const size_t N = out.frames();
+  if (N == 0) return;
+  const float r = out.fr();
+  const double step_samples = double(r) * 60.0 / bpm_ / spb_;
+  std::vector<float> send(echo_fb_ > 0.0f ? N : 0, 0.0f);
+  std::unordered_map<uint64_t, Voice> cache;
+
+  for (const Note& nt : notes_) {
+    double s = nt.step;
+    if (swing_ != 0.0 && std::fmod(s, 2.0) == 1.0) s += swing_;
+    size_t at = size_t(std::llround(s * step_samples)) % N;
+    size_t len = is_drum(nt.instr) ? 0 : size_t(std::llround(nt.len * step_samples));
+    uint64_t key = (uint64_t(nt.instr) << 48) | (uint64_t(uint8_t(nt.midi)) << 32) | len;
+    auto it = cache.find(key);
+    if (it == cache.end())
+      it = cache
+               .emplace(key,
+                        is_drum(nt.instr) ? drum(nt.instr, r) : pitched(nt.instr, nt.midi, len, r))
+               .first;
+    const Voice& v = it->second;
+    float gl = nt.vel * std::min(1.0f, 1.0f - nt.pan), gr = nt.vel * std::min(1.0f, 1.0f + nt.pan);
+    float gs = nt.vel * nt.send;
+    // Mixed in at most two runs: up to the buffer's end, then wrapped round to its start.
+    size_t done = 0;
+    while (done < v.size()) {
+      size_t pos = (at + done) % N;
+      size_t run = std::min(v.size() - done, N - pos);
+      const float* x = v.data() + done;
+      add_scaled(out.l.data() + pos, x, run, gl);
+      add_scaled(out.r.data() + pos, x, run, gr);
+      if (gs > 0.0f && !send.empty()) add_scaled(send.data() + pos, x, run, gs);
+      done += run;
+    }
+  }
+
+  if (!send.empty()) {
+    // Ping-pong echo, read circularly so the echoes of the last bar land in the first.
+    size_t d = size_t(std::llround(echo_steps_ * step_samples)) % N;
+    float g = 1.0f;
+    for (int tap = 1; tap <= 4 && d > 0; ++tap) {
+      g *= echo_fb_;
+      float* dst = (tap % 2) ? out.l.data() : out.r.data();
+      size_t off = (size_t(tap) * d) % N;
+      add_scaled(dst, send.data() + N - off, off, g);
+      add_scaled(dst + off, send.data(), N - off, g);
+    }
+  }
+}
+
+}  // namespace cubi::synth
