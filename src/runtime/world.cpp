@@ -547,6 +547,7 @@ void World::enter_screen_now(ScreenId s) {
   backdrop = {};
   if (pf_.effects) pf_.effects->clear();
   screen_ = s;
+  ++screen_starts_;
   PfEvent ev{PfEvent::Screen};
   ev.a = s;
   record(ev);

@@ -152,6 +152,8 @@ class World {
   // Immediately leaves the current screen and builds another (the runner's goto).
   void enter_screen_now(ScreenId s);
   ScreenId startup_screen = kNoScreen;
+  // Grows by one at every screen start, restarts included.
+  uint64_t screen_starts() const { return screen_starts_; }
   Color background() const;
 
   // ---- input state ----
@@ -247,6 +249,7 @@ class World {
   ScreenId screen_ = kNoScreen;
   ScreenId pending_screen_ = kNoScreen;
   bool pending_restart_game_ = false;
+  uint64_t screen_starts_ = 0;
   bool quit_ = false;
   bool in_draw_ = false;
   uint32_t keys_ = 0;

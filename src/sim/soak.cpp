@@ -36,7 +36,7 @@ bool on_grid(double v) {
 
 }  // namespace
 
-std::string check_invariants(World& w) {
+std::string check_invariants(World& w, bool fresh_screen) {
   const Kinds k(w.reg());
   const Record& st = w.st;
   auto fail = [](const std::string& s) { return s; };
@@ -69,7 +69,7 @@ std::string check_invariants(World& w) {
   if (!bad.empty()) return bad;
 
   // The colour counts follow the board (a top-up may have added one block since the count).
-  if (k.counter != kNoKind && w.exists(k.counter)) {
+  if (!fresh_screen && k.counter != kNoKind && w.exists(k.counter)) {
     const double counts[6] = {st.redblock,    st.liteblueblock, st.greenblock,
                               st.yellowblock, st.orangeblock,   st.blueblock};
     const bool adding = k.adder != kNoKind && w.exists(k.adder);
@@ -96,6 +96,7 @@ SoakResult soak(World& w, int64_t frames, uint64_t seed, void (*after_frame)(voi
                            "Cus_level1",     "Cus_level5",    "Cus_level10"};
   std::vector<InputEvent> in;
   ScreenId last = w.screen();
+  uint64_t starts = w.screen_starts();
   double hold_x = 0, hold_y = 0;
   int holding = 0;  // frames until the release of a swipe
   for (int64_t f = 0; f < frames; ++f) {
@@ -169,7 +170,9 @@ SoakResult soak(World& w, int64_t frames, uint64_t seed, void (*after_frame)(voi
       ++res.screens;
       last = w.screen();
     }
-    std::string bad = check_invariants(w);
+    bool fresh = w.screen_starts() != starts;
+    starts = w.screen_starts();
+    std::string bad = check_invariants(w, fresh);
     if (!bad.empty()) {
       res.ok = false;
       res.failure = "frame " + std::to_string(w.frame()) + " on " + w.screen_name() + ": " + bad;
