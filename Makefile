@@ -25,6 +25,7 @@ run: build
 
 # Every test, then every test again under AddressSanitizer and UBSan.
 test: test-plain test-sanitize
+	@FUZZ_BUILD=$(BUILD)-fuzz ./fuzz/run.sh $(FUZZ_BRIEF)
 
 test-plain: test-deps configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -35,6 +36,13 @@ test-sanitize: test-deps
 	@cmake --build $(BUILD)-asan -j $(JOBS)
 	@cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# The fuzz targets (clang's libFuzzer), each for FUZZ_SECONDS; `make test` runs them briefly.
+FUZZ_SECONDS ?= 60
+FUZZ_BRIEF ?= 5
+.PHONY: fuzz
+fuzz:
+	@FUZZ_BUILD=$(BUILD)-fuzz ./fuzz/run.sh $(FUZZ_SECONDS)
 
 bench: deps configure
 	@cmake --build $(BUILD) -j $(JOBS) --target cubimora_bench

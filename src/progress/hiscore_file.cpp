@@ -37,7 +37,7 @@ HiTable hiscore_parse(std::string_view bytes) {
     std::string_view line =
         bytes.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
     pos = nl == std::string_view::npos ? bytes.size() : nl + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (first) {
       if (line != kHiVersionLine) return {};
       first = false;
