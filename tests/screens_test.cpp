@@ -720,13 +720,13 @@ TEST(Music, PickingATrackWhileMusicIsOffPlaysNothing) {
   Entity* b = g.find("objTake_the_lead");
   EXPECT_EQ(m->x(), b->x() + 216);
   EXPECT_EQ(m->y(), b->y() + 20);
-  EXPECT_EQ(m->image_index, 1);
+  EXPECT_EQ(m->image_index, 0);
   // Music on: the pick previews the track.
   g.w->st.music = 0;
   g.press("objzap_beat");
   EXPECT_TRUE(g.w->sound_playing(g.w->reg().sound("Zap_Beat")));
   g.frames(1);
-  EXPECT_EQ(g.find("objtrack_marker")->image_index, 0);
+  EXPECT_EQ(g.find("objtrack_marker")->image_index, 1);
   EXPECT_EQ(g.find("objtrack_marker")->y(), g.find("objzap_beat")->y() + 20);
 }
 

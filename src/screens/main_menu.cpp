@@ -128,6 +128,13 @@ void trigger_step(World& w, Entity& e) {
   if (e.get(F_restart) == 150) w.restart_screen();
 }
 
+// The bar under the title shows the credits (and brings the title back).
+void trigger_draw(World& w, Entity& e) {
+  w.draw_self(e);
+  w.draw_text(e.x() + 125, e.y() + 8, w.st.logofall == 1 ? "Title" : "Credits", kWhite,
+              HAlign::Center, VAlign::Middle, Font::Small);
+}
+
 void trigger_press(World& w, Entity& e) {
   press_feedback(w);
   if (w.st.logofall == 1) {
@@ -285,6 +292,7 @@ void register_main_menu(Registry& reg) {
       define_button(reg, "objmenuredtrigger", "spr_menu_redtrigger", 250, 16, "", trigger_press, 1)
           .on(Ev::Create, trigger_create)
           .on(Ev::Step, trigger_step)
+          .on(Ev::Draw, trigger_draw)
           .id;
 
   K_newgame =

@@ -62,7 +62,7 @@ int track_of(KindId k) {
   return 0;
 }
 
-// The marker beside a track: frame 0 the chosen track, frame 1 the red "off" picture.
+// The marker beside a track: frame 1 the chosen track, frame 0 the red "off" picture.
 void track_step(World& w, Entity& e) {
   button_hover(w, e);
   const int n = track_of(e.kind);
@@ -78,7 +78,7 @@ void track_step(World& w, Entity& e) {
     m = &w.create(K_marker, e.x() + 216, e.y() + 20);
     e.set(F_marker, m->id);
   }
-  m->image_index = (chosen && w.st.music == 1) || none_chosen ? 1 : 0;
+  m->image_index = (chosen && w.st.music == 1) || none_chosen ? 0 : 1;
 }
 
 void track_press(World& w, Entity& e) {
@@ -137,7 +137,7 @@ void register_music(Registry& reg) {
                       .on(Ev::Step, track_step)
                       .id;
   K_marker = reg.define("objtrack_marker")
-                 .with_sprite(reg.define_sprite("spr_track_marker", 16, 16, 2))
+                 .with_sprite(reg.define_sprite("spr_track_marker_greenred", 16, 16, 2))
                  .with_depth(-20)
                  .on(Ev::Create, [](World& w, Entity& e) { w.set_box(e, 0, 0, 0, 0); })
                  .id;

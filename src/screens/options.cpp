@@ -120,6 +120,10 @@ void selector_draw(World& w, Entity& e) {
   draw_button_label(w, e, "Difficulty " + format_number(w.st.diffsetting));
   w.draw_text(kScreenW / 2, e.y() + 112, std::string(tap_or_click(w)) + " to change", kSilver,
               HAlign::Center, VAlign::Top, Font::Normal);
+  const double lives = lives_for_difficulty(w.st.diffsetting, 0);
+  if (lives > 0)
+    w.draw_text(kScreenW / 2, e.y() + 144, "A game starts with " + format_number(lives) + " lives",
+                kWhite, HAlign::Center, VAlign::Top, Font::Normal);
 }
 
 constexpr double kDiffPanelTop = 8, kDiffPanelBottom = 136;
@@ -187,7 +191,7 @@ void register_options(Registry& reg) {
   K_music = define_button(reg, "objMusicOption", "spr_btn_music", kHalfW, kBtnH, "Music",
                           goto_press<kMusicScreen>)
                 .id;
-  K_sensitivity = define_button(reg, "objsensitivity", "spr_btn_sensitivity", kHalfW, kBtnH,
+  K_sensitivity = define_button(reg, "objsensitivity", "spr_btn_swipe_response", kHalfW, kBtnH,
                                 "Swipe sensitivity", goto_press<kSensitivityScreen>)
                       .id;
   K_blocks = define_button(reg, "objchange_blocks", "spr_btn_block_looks", kHalfW, kBtnH,

@@ -41,11 +41,10 @@ void info_draw(World& w, Entity&) {
               VAlign::Top, Font::Small);
   w.draw_sprite(S_frame, 0, kGaugeX, kGaugeY);
   w.draw_sprite(S_fill, gauge_picture(w.st.swipesens), kGaugeX, kGaugeY);
-  // A plain bar over the pictures keeps the value readable whatever the art looks like.
-  double f = (w.st.swipesens - kMin) / (kMax - kMin);
-  f = f < 0 ? 0 : f > 1 ? 1 : f;
-  w.draw_rect(kGaugeX + 2, kGaugeY + 2, kGaugeX + 2 + (kGaugeW - 4) * f, kGaugeY + kGaugeH - 2,
-              kYellow);
+  w.draw_text(kScreenW / 2, 328, "More: a swipe may start farther", kSilver, HAlign::Center,
+              VAlign::Top, Font::Normal);
+  w.draw_text(kScreenW / 2, 352, "from the block you touch.", kSilver, HAlign::Center, VAlign::Top,
+              Font::Normal);
   w.draw_text(kScreenW / 2, 92, format_number(w.st.swipesens), kWhite, HAlign::Center, VAlign::Top,
               Font::Normal);
 }
@@ -62,9 +61,9 @@ void sensitivity_layout(World& w) {
 void register_sensitivity(Registry& reg) {
   S_frame = reg.define_sprite("spr_sens_gauge_frame", int(kGaugeW), int(kGaugeH));
   S_fill = reg.define_sprite("spr_sens_gauge_fill", int(kGaugeW), int(kGaugeH), kGaugePictures);
-  K_left = define_button(reg, "objsensleft", "spr_btn_arrow_left", 96, 96, "< Less", left_press).id;
+  K_left = define_button(reg, "objsensleft", "spr_btn_arrow_left", 96, 96, "Less", left_press).id;
   K_right =
-      define_button(reg, "objsensright", "spr_btn_arrow_right", 96, 96, "More >", right_press).id;
+      define_button(reg, "objsensright", "spr_btn_arrow_right", 96, 96, "More", right_press).id;
   K_info = reg.define("objswipesensinfo").on(Ev::Draw, info_draw).id;
   reg.define_screen("sensitivity", sensitivity_layout, 0x101830);
 }
