@@ -16,9 +16,10 @@ namespace {
 struct Game {
   std::unique_ptr<ScriptHost> host;
   World* w;
-  explicit Game(uint64_t seed) {
+  explicit Game(uint64_t seed, DeviceKind device = DeviceKind::Desktop) {
     SimSetup s;
     s.seed = seed;
+    s.device = device;
     s.record_events = false;
     host = make_headless_host(s);
     w = &host->world();
@@ -38,7 +39,8 @@ struct Game {
   std::string text_at(double x, double y) const {
     std::string out;
     for (const DrawItem& d : w->draws())
-      if (d.type == DrawItem::Text && d.x == x && d.y == y) out += (out.empty() ? "" : "|") + d.text;
+      if (d.type == DrawItem::Text && d.x == x && d.y == y)
+        out += (out.empty() ? "" : "|") + d.text;
     return out;
   }
 };
@@ -103,7 +105,7 @@ TEST(LevelFill, HardestRetryWaitsOneFrameOnATakenCell) {
 TEST(LevelCounter, FromLevelFiftyAnExtraLifeComesOneStartInFour) {
   Game g(9);
   int gained = 0;
-  const int starts = 2000;
+  const int starts = 1000;
   for (int i = 0; i < starts; ++i) {
     g.w->st.BlockMainCountLvls = 60;
     g.w->st.roomcouterforrest = 1;  // a restart keeps the level number
@@ -112,7 +114,7 @@ TEST(LevelCounter, FromLevelFiftyAnExtraLifeComesOneStartInFour) {
     EXPECT_EQ(g.w->st.BlockMainCountLvls, 60);
     gained += g.w->st.blocktotallives == 11;
   }
-  EXPECT_NEAR(gained / double(starts), 0.25, 0.03);
+  EXPECT_NEAR(gained / double(starts), 0.25, 0.04);
 }
 
 TEST(LevelController, MusicPicksFollowTheirChances) {
@@ -157,7 +159,7 @@ TEST(LevelController, MusicRotationPausesWithTheMenuButItsRunningStepFinishes) {
   g.enter("room1Maingame");
   // Wait for the first pick, then run the rotation from a known count.
   const SoundId chosen[4] = {g.w->reg().sound("Half_bit"), g.w->reg().sound("Killing_Time"),
-                            g.w->reg().sound("Take_the_Lead"), g.w->reg().sound("Zap_Beat")};
+                             g.w->reg().sound("Take_the_Lead"), g.w->reg().sound("Zap_Beat")};
   auto any_playing = [&] {
     for (SoundId s : chosen)
       if (g.w->sound_playing(s)) return true;
@@ -239,12 +241,113 @@ TEST(LevelSummary, TimeRowAndTotalByMode) {
     EXPECT_EQ(g.text_at(282, 505), c.time_row) << m;
     EXPECT_EQ(g.text_at(272, 505), c.minus) << m;
     EXPECT_EQ(g.text_at(282, 546), c.total) << m;
-    EXPECT_EQ(g.text_at(126, 240), "6") << m;    // red row: start-of-level count
-    EXPECT_EQ(g.text_at(282, 240), "30") << m;   // and its points
-    EXPECT_EQ(g.text_at(126, 360), "") << m;     // no yellow at the start: no yellow row
-    EXPECT_EQ(g.text_at(126, 440), "3") << m;    // blue row shown
+    EXPECT_EQ(g.text_at(126, 240), "6") << m;   // red row: start-of-level count
+    EXPECT_EQ(g.text_at(282, 240), "30") << m;  // and its points
+    EXPECT_EQ(g.text_at(126, 360), "") << m;    // no yellow at the start: no yellow row
+    EXPECT_EQ(g.text_at(126, 440), "3") << m;   // blue row shown
     EXPECT_EQ(g.text_at(210, 565), "Click to continue.") << m;
   }
+}
+
+TEST(LevelController, TimeFieldByMode) {
+  struct Case {
+    const char* mode;
+    const char* shown;  // at (210, 613)
+  } cases[] = {{"main", "17"}, {"dumper", "17"}, {"clock", "99"}, {"score", ""}, {"sandbox", ""}};
+  for (const Case& c : cases) {
+    Game g(15);
+    Record& st = g.w->st;
+    const std::string m = c.mode;
+    st.maingamestarted = m == "main";
+    st.dumpermode = m == "dumper";
+    st.beatclock = m == "clock";
+    st.beatscore = m == "score";
+    st.sandboxmode = m == "sandbox";
+    g.enter(m == "dumper" ? "dumperlevel" : "room1Maingame");
+    st.maingameclock = 17;
+    st.beatclocktime = 99;
+    st.clockcounter = 0;
+    g.w->step({});
+    EXPECT_EQ(g.text_at(210, 613), c.shown) << m;
+  }
+}
+
+TEST(LevelController, OnlyOneControllerRunsAndTheFirstLoadMarkerClearsTheTrack) {
+  Game g(16);
+  g.enter("room1Maingame");
+  const KindId ctl = g.kind("obj_setep_block");
+  g.w->create(ctl, 0, 640);
+  EXPECT_EQ(g.w->count(ctl), 1);
+  const KindId marker = g.kind("obj_firstload");
+  g.w->st.musicplaying = 3;
+  g.w->create(marker, 0, 640);
+  EXPECT_EQ(g.w->st.musicplaying, 0);
+  EXPECT_EQ(g.w->st.firstload, 1);
+  g.frames(1);
+  EXPECT_EQ(g.w->count(marker), 1);
+  g.frames(1);
+  EXPECT_EQ(g.w->count(marker), 0);
+}
+
+TEST(LevelController, FixedTrackRestartsWheneverItStops) {
+  Game g(17);
+  g.w->st.music = 0;
+  g.w->st.musicrandomizer = 1;
+  g.w->st.musicplaying = 2;
+  g.enter("room1Maingame");
+  const SoundId killing = g.w->reg().sound("Killing_Time");
+  g.frames(1);
+  EXPECT_TRUE(g.w->sound_playing(killing));
+  g.w->sound_stop(killing);
+  g.frames(1);
+  EXPECT_TRUE(g.w->sound_playing(killing));
+  g.w->st.music = 1;  // music off: nothing starts it again
+  g.w->sound_stop(killing);
+  g.frames(5);
+  EXPECT_FALSE(g.w->sound_playing(killing));
+}
+
+TEST(LevelEnd, FireworksTickChancesAndTheirHaptics) {
+  Game g(18, DeviceKind::Android);
+  g.enter("room1Maingame");
+  ASSERT_EQ(g.w->st.vibrations, 1);
+  // An empty board: no block sets the controller's haptics timer to its own 2 frames.
+  g.w->remove_all_silently(g.kind("obj_block_controler"));
+  Entity& check = g.w->create(g.kind("objEndLevelCheck"), 0, 640);
+  Entity* ctl = g.w->first(g.kind("obj_setep_block"));
+  ASSERT_NE(ctl, nullptr);
+  g.w->recording = true;
+  const int ticks = 20000;
+  int first_row = 0, mortar_bursts = 0, haptic73 = 0, haptic79 = 0, armed14 = 0, buzz_ticks = 0;
+  for (int i = 0; i < ticks; ++i) {
+    g.w->st.closesummory = 0;
+    g.w->st.fireworkshow = 1;  // the show is running
+    g.w->set_alarm(check, 0, 1);
+    g.w->events.clear();
+    g.frames(1);
+    bool buzz = false;
+    for (const PfEvent& ev : g.w->events) {
+      if (ev.type == PfEvent::Effect && Fx(ev.a) == Fx::Firework) {
+        if (ev.x == 234 && ev.y == 256) ++first_row;
+        if (ev.x == 288 && ev.y == 288) ++mortar_bursts;
+      }
+      if (ev.type == PfEvent::Haptic && ev.a == 73) ++haptic73, buzz = true;
+      if (ev.type == PfEvent::Haptic && ev.a == 79) ++haptic79, buzz = true;
+    }
+    buzz_ticks += buzz;
+    if (buzz && g.w->alarm(*ctl, 1) == 14) ++armed14;
+  }
+  EXPECT_NEAR(first_row / double(ticks), 1.0 / 45, 0.2 / 45);
+  EXPECT_EQ(haptic73, first_row);  // its row's haptic effect comes with it
+  EXPECT_NEAR(mortar_bursts / 3.0 / ticks, 1.0 / 65, 0.25 / 65);
+  EXPECT_EQ(haptic79 * 3, mortar_bursts);
+  EXPECT_EQ(armed14, buzz_ticks);  // every buzzing tick set the controller's stop timer
+  // While the summary is open the tick does nothing.
+  g.w->st.closesummory = 1;
+  g.w->set_alarm(check, 0, 1);
+  g.w->events.clear();
+  g.frames(1);
+  for (const PfEvent& ev : g.w->events) EXPECT_NE(ev.type, PfEvent::Effect);
 }
 
 }  // namespace

@@ -234,9 +234,9 @@ void register_controller(Registry& reg) {
         w.st.randomizecount += 4;
         e.set(F_waitingforcount, 0);
       });
-  reg.define("obj_firstload")
-      .on(Ev::Create, firstload_create)
-      .on_alarm(0, [](World& w, Entity& e) { w.destroy(e); });
+  reg.define("obj_firstload").on(Ev::Create, firstload_create).on_alarm(0, [](World& w, Entity& e) {
+    w.destroy(e);
+  });
 }
 
 }  // namespace cubi::levels

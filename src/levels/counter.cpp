@@ -116,8 +116,9 @@ void counter_draw(World& w, Entity&) {
 }
 
 void counter_press(World& w, Entity& e) {
-  // One life per loss, even when two presses arrive in one frame.
-  if (w.st.levellost != 1 || e.get(F_restarting) == 1) return;
+  // One life per loss, even when two presses arrive in one frame; a press on the in-game
+  // menu's buttons is theirs, not a restart.
+  if (w.st.levellost != 1 || w.st.drawinfoonexit == 1 || e.get(F_restarting) == 1) return;
   e.set(F_restarting, 1);
   w.st.blocktotallives -= 1;
   if (w.st.blocktotallives < 0) {

@@ -79,11 +79,11 @@ struct FireworkRow {
 };
 
 constexpr Color kRedC = rgb(255, 0, 0), kGreenC = rgb(0, 255, 0), kOrangeC = rgb(255, 128, 0),
-                kLime = rgb(128, 255, 0), kDarkPurple = rgb(64, 0, 64),
-                kPink = rgb(255, 128, 255), kDarkTeal = rgb(64, 128, 128),
-                kGrey = rgb(128, 128, 128), kSpring = rgb(0, 255, 64), kDarkBlue = rgb(0, 0, 160),
-                kYellowC = rgb(255, 255, 0), kBlueC = rgb(0, 0, 255), kMidBlue = rgb(0, 128, 192),
-                kRose = rgb(255, 0, 128), kOliveC = rgb(128, 128, 0), kWhiteC = rgb(255, 255, 255);
+                kLime = rgb(128, 255, 0), kDarkPurple = rgb(64, 0, 64), kPink = rgb(255, 128, 255),
+                kDarkTeal = rgb(64, 128, 128), kGrey = rgb(128, 128, 128),
+                kSpring = rgb(0, 255, 64), kDarkBlue = rgb(0, 0, 160), kYellowC = rgb(255, 255, 0),
+                kBlueC = rgb(0, 0, 255), kMidBlue = rgb(0, 128, 192), kRose = rgb(255, 0, 128),
+                kOliveC = rgb(128, 128, 0), kWhiteC = rgb(255, 255, 255);
 constexpr Fx FW = Fx::Firework;
 
 const FireworkRow kFireworks[12] = {
@@ -192,8 +192,7 @@ void summary_tap(World& w, Entity& e) {
       w.goto_screen(SC.room1);
     }
   }
-  if (st.closesummory == 1 && st.maingamestarted == 1 && st.maingameclock > 0)
-    st.maingameclock = 0;
+  if (st.closesummory == 1 && st.maingamestarted == 1 && st.maingameclock > 0) st.maingameclock = 0;
 }
 
 // ---------------------------------------------------------------- winner banner

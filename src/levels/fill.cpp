@@ -16,15 +16,15 @@ const FieldId F_storedy = field("storedy");
 
 // 1-in-N odds of each colour, tried in colour order; 0 ends the list.
 const int kFillOdds[9][6] = {
-    {0},                     // no such difficulty
-    {11, 11, 11, 0},         // 1
-    {9, 9, 9, 0},            // 2
-    {9, 9, 9, 8, 0},         // 3
-    {9, 9, 9, 8, 0},         // 4
-    {9, 9, 9, 8, 7, 0},      // 5
-    {9, 9, 9, 8, 7, 0},      // 6
-    {9, 9, 9, 8, 7, 6},      // 7
-    {9, 9, 9, 8, 7, 6},      // 8
+    {0},                 // no such difficulty
+    {11, 11, 11, 0},     // 1
+    {9, 9, 9, 0},        // 2
+    {9, 9, 9, 8, 0},     // 3
+    {9, 9, 9, 8, 0},     // 4
+    {9, 9, 9, 8, 7, 0},  // 5
+    {9, 9, 9, 8, 7, 0},  // 6
+    {9, 9, 9, 8, 7, 6},  // 7
+    {9, 9, 9, 8, 7, 6},  // 8
 };
 
 void make_color_create(World& w, Entity& e) {

@@ -12,8 +12,7 @@ namespace cubi::levels {
 struct Kinds {
   KindId make_color, block_adder, anyblockmaker, setep, firstload, main_lvl_count, room_counter,
       end_check, winner, dumper, clock, bts, betterluck;
-  KindId block, anyblock_parent, anyblock, gameover, dud, breakable, endblock, tut_dud, hud,
-      menu;
+  KindId block, anyblock_parent, anyblock, gameover, dud, breakable, endblock, tut_dud, hud, menu;
 };
 extern Kinds K;
 

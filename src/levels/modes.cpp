@@ -34,7 +34,7 @@ struct DropRow {
 };
 // By difficulty 1 to 8: the drop chance per frame and the spread of the per-colour roll.
 const DropRow kDrop[8] = {{75, 150}, {85, 125}, {105, 110}, {115, 100},
-                          {125, 90}, {135, 75},  {140, 60},  {145, 45}};
+                          {125, 90}, {135, 75}, {140, 60},  {145, 45}};
 
 int diff_index(double d) {
   return (d >= 1 && d <= 8 && d == std::floor(d)) ? int(d) - 1 : -1;
@@ -111,7 +111,7 @@ void dumper_draw(World& w, Entity&) {
 }
 
 void dumper_press(World& w, Entity& e) {
-  if (w.st.dumplevellost != 1 || e.get(F_restarting) == 1) return;
+  if (w.st.dumplevellost != 1 || w.st.drawinfoonexit == 1 || e.get(F_restarting) == 1) return;
   e.set(F_restarting, 1);
   w.st.blocktotallives -= 1;
   w.flush_textures();
@@ -215,7 +215,7 @@ void betterluck_draw(World& w, Entity& e) {
 
 // The life was taken when the panel appeared; the press only plays the level again.
 void betterluck_press(World& w, Entity& e) {
-  if (e.get(F_restarting) == 1) return;
+  if (w.st.drawinfoonexit == 1 || e.get(F_restarting) == 1) return;
   e.set(F_restarting, 1);
   if (w.st.blocktotallives < 0) {
     game_over(w);
