@@ -290,3 +290,67 @@ TEST(BoardStop, ParkedEntityNeverDropsInBlockDropMode) {
 
 }  // namespace
 }  // namespace cubi
+
+namespace cubi {
+namespace {
+
+// A seeded random player on a walled board of every block kind, checking after every frame
+// that no block rests off the grid, none shares its cell with another and none leaves the
+// board: the faults a missed stop or a stop from the wrong side would cause.
+TEST(BoardSoak, RandomPlayKeepsBlocksOnTheGrid) {
+  for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    Board b(DeviceKind::Android, seed);
+    Rng r(seed * 77);
+    World& w = *b.w;
+    w.st.diffsetting = 8;
+    w.st.StopMora = seed % 2;
+    w.st.crackedmode = seed % 3 != 0;
+    w.st.dumpermode = seed % 4 == 0;
+    w.st.anyblockoption = 0;
+    for (double x = -32; x <= 416; x += 32) {
+      b.spawn("obj_endblock", x, -32);
+      b.spawn("obj_endblock", x, 608);
+    }
+    for (double y = 0; y <= 576; y += 32) {
+      b.spawn("obj_endblock", -32, y);
+      b.spawn("obj_endblock", 416, y);
+    }
+    const char* kinds[] = {"obj_redblock",   "obj_lightblueblock", "obj_greenblock",
+                           "obj_yellowblock", "obj_orangeblock",   "obj_blueblock",
+                           "objgreencracked", "obj_anyblock_bonus", "objDud_block",
+                           "objbreakable_block"};
+    for (double y = 0; y <= 576; y += 32)
+      for (double x = 0; x <= 384; x += 32)
+        if (r.chance(2)) b.spawn(kinds[r.below(10)], x, y);
+    KindId fam = b.kind("obj_block_controler"), any = b.kind("obj_anyblock_bonus");
+    for (int f = 0; f < 6000; ++f) {
+      std::vector<InputEvent> in;
+      int roll = r.below(12);
+      double x = r.real(416), y = r.real(608);
+      if (roll == 0) in.push_back({InputEvent::Press, x, y});
+      if (roll == 1) in.push_back({InputEvent::Release, x, y});
+      if (roll == 2) in.push_back({InputEvent::Secondary, x, y});
+      w.st.redblock = 1;  // keep any-blocks from being swept by the end-of-level check
+      w.step(in);
+      std::vector<const Entity*> resting;
+      for (const auto& up : w.entities()) {
+        const Entity& e = *up;
+        if (!e.alive || !(w.is_a(e, fam) || w.is_a(e, any))) continue;
+        ASSERT_TRUE(e.x() >= 0 && e.x() <= 384 && e.y() >= 0 && e.y() <= 576)
+            << "seed " << seed << " frame " << f << " " << w.reg().def(e.kind).name << " at "
+            << e.x() << "," << e.y();
+        if (e.speed != 0) continue;
+        ASSERT_TRUE(int(e.x()) % 32 == 0 && int(e.y()) % 32 == 0 && e.x() == int(e.x()))
+            << "seed " << seed << " frame " << f << " " << w.reg().def(e.kind).name
+            << " rests at " << e.x() << "," << e.y();
+        for (const Entity* o : resting)
+          ASSERT_FALSE(o->x() == e.x() && o->y() == e.y())
+              << "seed " << seed << " frame " << f << " two blocks in " << e.x() << "," << e.y();
+        resting.push_back(&e);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cubi

@@ -145,6 +145,19 @@ void base_middle(World& w, Entity& e) { w.destroy(e); }
 
 // ---- stopping
 
+// Snaps a stopped block and the entity it ran into. Two blocks meeting head-on overlap by up
+// to twice the slide speed and could round into the same cell: the other one then goes back
+// to the cell it came from, and stops there when it touches again.
+void snap_pair(World& w, Entity& e, Entity& o) {
+  w.snap(e);
+  w.snap(o);
+  if (o.speed <= 0 || o.x() != e.x() || o.y() != e.y()) return;
+  double h = w.hspeed(o), v = w.vspeed(o);
+  double bx = h > 0 ? -kCell : h < 0 ? kCell : 0;
+  double by = v > 0 ? -kCell : v < 0 ? kCell : 0;
+  w.set_pos(o, o.x() + bx, o.y() + by);
+}
+
 enum class Against { Block, Any, Obstacle };
 
 // A block of the family stopping against another block, an any-block, a breakable block or
@@ -173,8 +186,7 @@ void family_stop(World& w, Entity& e, Entity& o, Against a) {
   e.set(F_playermovedbloc, 0);
   e.set(F_movecracked, 0);
   stop_here(e);
-  w.snap(e);
-  w.snap(o);
+  snap_pair(w, e, o);
   if (a == Against::Any) e.set(F_blockautomove, 0);
   if (st.dumpermode != 1) w.sfx(S.collide);
 }
@@ -202,8 +214,7 @@ void any_stop(World& w, Entity& e, Entity& o, bool obstacle) {
   e.set(F_BlockEffect, 0);
   e.set(F_playermovedbloc, 0);
   stop_here(e);
-  w.snap(e);
-  w.snap(o);
+  snap_pair(w, e, o);
   e.set(F_blockautomove, 0);
   w.sfx(S.collide);
 }
