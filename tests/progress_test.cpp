@@ -497,20 +497,6 @@ TEST(Achievements, CreditingPass) {
   for (const AchCategory& c : ach_categories()) EXPECT_EQ(all.*c.index, -1);
 }
 
-TEST(Achievements, CustomLevelsCountInOrder) {
-  MemStorage disk;
-  Game g(disk);
-  custom_level_won(*g.w, 2);
-  EXPECT_EQ(g.st().cuslevelscomplete, 0);
-  EXPECT_EQ(g.st().customcompleted, 2);
-  custom_level_won(*g.w, 1);
-  EXPECT_EQ(g.st().cuslevelscomplete, 2);
-  custom_level_won(*g.w, 1);
-  EXPECT_EQ(g.st().cuslevelscomplete, 2);
-  custom_level_won(*g.w, 11);
-  EXPECT_EQ(g.st().cuslevelscomplete, 2);
-}
-
 // The page texts drawn at the line's left edge, in order.
 std::vector<std::string> page_lines(World& w, int page) {
   w.enter_screen_now(w.reg().find_screen("Ach_page" + std::to_string(page)));
@@ -557,6 +543,102 @@ TEST(Achievements, PageLinesExactly) {
   for (const DrawItem& d : g.w->draws())
     if (d.type == DrawItem::Text && d.x == 270 && d.y == 40) total = d.text == "4";
   EXPECT_TRUE(total);
+}
+
+// ---------------------------------------------------------------- screens
+
+std::vector<std::string> texts_near(World& w, double x, double y) {
+  std::vector<std::string> out;
+  for (const DrawItem& d : w.draws())
+    if (d.type == DrawItem::Text && std::fabs(d.x - x) < 1 && std::fabs(d.y - y) < 1)
+      out.push_back(d.text);
+  return out;
+}
+
+void tap(World& w, double x, double y) {
+  w.step({InputEvent{InputEvent::Press, x, y}, InputEvent{InputEvent::Release, x, y}});
+}
+
+TEST(NameEntry, KeyLabelsAndThePreviewBubble) {
+  MemStorage disk;
+  Game g(disk, DeviceKind::Android);
+  World& w = *g.w;
+  w.st.addedtext = "Guest";
+  w.st.drawkeyboard = 1;
+  w.enter_screen_now(w.reg().find_screen("Name_Entry"));
+  w.step({});
+  const double caps_x = 50, caps_y = 546, alt_x = 64, alt_y = 610, b_x = 248, b_y = 546;
+  EXPECT_EQ(texts_near(w, alt_x, alt_y), std::vector<std::string>{"?123"});
+  EXPECT_EQ(texts_near(w, b_x, b_y), std::vector<std::string>{"B"});
+  tap(w, alt_x, alt_y);  // symbols on an empty text: the second set
+  w.step({});
+  EXPECT_EQ(texts_near(w, alt_x, alt_y), std::vector<std::string>{"ABC"});
+  EXPECT_EQ(texts_near(w, caps_x, caps_y), std::vector<std::string>{"?123"});
+  EXPECT_EQ(texts_near(w, b_x, b_y), std::vector<std::string>{"\\"});
+  EXPECT_EQ(texts_near(w, 40, 416), std::vector<std::string>{"~"});
+  EXPECT_EQ(texts_near(w, 58 + 38, 481), std::vector<std::string>{"\xC2\xA2"});  // s: cent
+  tap(w, caps_x, caps_y);  // caps off with a text: still empty, so caps comes back on
+  w.step({});
+  EXPECT_EQ(texts_near(w, caps_x, caps_y), std::vector<std::string>{"?123"});
+  tap(w, b_x, b_y);
+  tap(w, caps_x, caps_y);
+  w.step({});
+  EXPECT_EQ(w.st.addedtext, "\\");
+  EXPECT_EQ(texts_near(w, caps_x, caps_y), std::vector<std::string>{"=\\<"});
+  EXPECT_EQ(texts_near(w, b_x, b_y), std::vector<std::string>{";"});
+
+  // Holding a key: no bubble in the first frame, the bubble from the second.
+  const double kh = 58;
+  w.step({InputEvent{InputEvent::Press, b_x, b_y}});
+  EXPECT_TRUE(texts_near(w, b_x, b_y - 1.5 * kh).empty());
+  w.step({});
+  EXPECT_EQ(texts_near(w, b_x, b_y - 1.5 * kh), std::vector<std::string>{";"});
+  bool bubble = false;
+  for (const DrawItem& d : w.draws())
+    bubble |= d.type == DrawItem::Sprite && w.reg().sprite_def(d.sprite).name == "spr_hint" &&
+              d.y == b_y - 2 * kh;
+  EXPECT_TRUE(bubble);
+  w.step({InputEvent{InputEvent::Release, b_x, b_y}});
+  EXPECT_EQ(w.st.addedtext, "\\;");
+
+  // Enter: the press posts the name-entered unlock (Android) and saves the name.
+  w.events.clear();
+  w.step({InputEvent{InputEvent::Press, 354, 610}});
+  bool posted = false, wrote = false;
+  for (const PfEvent& ev : w.events) {
+    posted |= w.format_event(ev) == "games post-achievement test-achievement-1 100";
+    wrote |= w.format_event(ev) == std::string("write ") + kUserFile;
+  }
+  EXPECT_TRUE(posted);
+  EXPECT_TRUE(wrote);
+  std::string name;
+  ASSERT_TRUE(file_of(disk, kUserFile).text(kUserSection, "Name", name));
+  EXPECT_EQ(name, "\\;");
+}
+
+TEST(HighScoreScreen, EndOfGamePostsAndPrompt) {
+  MemStorage disk;
+  Game g(disk);
+  World& w = *g.w;
+  g.games.in = true;  // signed in: the service is available
+  w.st.addedtext = "Ann";
+  w.st.score = 300;
+  w.st.menutohighscore = 0;
+  w.enter_screen_now(w.reg().find_screen("HighScores"));
+  w.events.clear();
+  w.step({});
+  std::vector<std::string> calls;
+  for (const PfEvent& ev : w.events)
+    if (ev.type != PfEvent::Sound) calls.push_back(w.format_event(ev));
+  EXPECT_EQ(calls, (std::vector<std::string>{"games post-score test-board-main 300",
+                                             std::string("write ") + kHiFile,
+                                             "games post-score test-board-main 300",
+                                             "games show-leaderboards"}));
+  for (int i = 0; i < 25; ++i) w.step({});
+  EXPECT_EQ(texts_near(w, 210, 565), std::vector<std::string>{"Click to continue."});
+  // Empty places show a dash line; the entry sits in the first row.
+  EXPECT_EQ(texts_near(w, 140, 80), std::vector<std::string>{"Ann"});
+  EXPECT_EQ(texts_near(w, 140, 110), std::vector<std::string>{"-----"});
 }
 
 }  // namespace

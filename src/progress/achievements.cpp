@@ -175,21 +175,6 @@ void credit_achievements(Record& st) {
   }
 }
 
-void custom_level_won(World& w, int level) {
-  static double Record::*const flags[10] = {
-      &Record::cuslevelcomplete1, &Record::cuslevelcomplete2, &Record::cuslevelcomplete3,
-      &Record::cuslevelcomplete4, &Record::cuslevelcomplete5, &Record::cuslevelcomplete6,
-      &Record::cuslevelcomplete7, &Record::cuslevelcomplete8, &Record::cuslevelcomplete9,
-      &Record::cuslevelcomplete10};
-  if (level < 1 || level > 10) return;
-  Record& st = w.st;
-  st.*flags[level - 1] = 1;
-  st.customcompleted = level;
-  while (st.cuslevelscomplete >= 0 && st.cuslevelscomplete < 10 &&
-         st.*flags[int(st.cuslevelscomplete)] == 1)
-    st.cuslevelscomplete += 1;
-}
-
 namespace {
 
 KindId K_achbutton, K_controller, K_pageright, K_pageleft, K_signin, K_google_ach;

@@ -9,7 +9,6 @@
 
 namespace cubi {
 
-class World;
 
 struct AchLine {
   const char* reached;
@@ -32,9 +31,5 @@ const std::vector<int>& ach_page_sections(int page);
 
 // Credits every threshold passed since the last pass, in order, to achamountcmplete.
 void credit_achievements(Record& st);
-
-// A custom level was won: marks it, and moves the custom-level counter on over every level
-// won so far in order (Custom Level N counts once levels 1 to N have all been won).
-void custom_level_won(World& w, int level);
 
 }  // namespace cubi
