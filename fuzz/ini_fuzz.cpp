@@ -12,9 +12,15 @@
 namespace {
 
 const std::pair<const char*, const char*> kProbes[] = {
-    {"savoptions", "global1"}, {"savoptions", "global6"}, {"User", "Name"},
-    {"Acheviements", "stat1"}, {"Acheviements", "count11"}, {"SpaceHolder", "Highscores"},
-    {"", "a"},                 {"a", "b"},                {"User", "Other"},
+    {"savoptions", "global1"},
+    {"savoptions", "global6"},
+    {"User", "Name"},
+    {"Acheviements", "stat1"},
+    {"Acheviements", "count11"},
+    {"SpaceHolder", "Highscores"},
+    {"", "a"},
+    {"a", "b"},
+    {"User", "Other"},
 };
 
 void check(bool ok) {

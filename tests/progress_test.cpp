@@ -70,7 +70,9 @@ struct Game {
   Record& st() { return w->st; }
 };
 
-IniDoc file_of(MemStorage& s, const std::string& name) { return IniDoc::parse(s.files[name]); }
+IniDoc file_of(MemStorage& s, const std::string& name) {
+  return IniDoc::parse(s.files[name]);
+}
 
 // ---------------------------------------------------------------- round trips
 
@@ -117,8 +119,8 @@ TEST(StoredFiles, EveryKeyOfEveryFileSurvivesARestart) {
 }
 
 TEST(StoredFiles, NumbersReadBackExactly) {
-  for (double v : {0.0, 1.0, 22.5, 0.1, 1.0 / 3, 123456789012345.0, 1e15, 3e17, 1e300,
-                   -1.0, 5e-324}) {
+  for (double v :
+       {0.0, 1.0, 22.5, 0.1, 1.0 / 3, 123456789012345.0, 1e15, 3e17, 1e300, -1.0, 5e-324}) {
     double back = -7;
     ASSERT_TRUE(ini_parse_number(ini_format_number(v), back)) << v;
     EXPECT_EQ(back, v) << ini_format_number(v);
@@ -207,10 +209,22 @@ TEST(StoredFiles, NameGuestAndTheNameLoaderSkip) {
 
 // Any character of the keyboard's sets reads back as it was and touches nothing else.
 TEST(StoredFiles, NamesCannotReachAnotherKeyOrSection) {
-  const std::vector<std::string> names = {
-      "a=b",  "[x]",    "\\",     "\"",    "\"q\"", ";c",       "#d",    "=",
-      "  a ", "\xCF\x80\xC3\xB7\xC3\x97",  "\xE2\x82\xAC\xC2\xA3\xC2\xB0", "\\x41",
-      "Guest", "a\\\"b", "]\n[Acheviements]", "x\r\nstat2=5"};
+  const std::vector<std::string> names = {"a=b",
+                                          "[x]",
+                                          "\\",
+                                          "\"",
+                                          "\"q\"",
+                                          ";c",
+                                          "#d",
+                                          "=",
+                                          "  a ",
+                                          "\xCF\x80\xC3\xB7\xC3\x97",
+                                          "\xE2\x82\xAC\xC2\xA3\xC2\xB0",
+                                          "\\x41",
+                                          "Guest",
+                                          "a\\\"b",
+                                          "]\n[Acheviements]",
+                                          "x\r\nstat2=5"};
   for (const std::string& name : names) {
     MemStorage disk;
     disk.files[kUserFile] = "[User]\nName=\"old\"\nOther=1\n";
@@ -365,8 +379,8 @@ TEST(HighScores, OrderTiesAndTheTenthPlace) {
   EXPECT_EQ(t.back().name, "in");
   std::vector<std::string> names;
   for (auto& e : t) names.push_back(e.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"b", "a", "c", "d", "f0", "f1", "f2", "f3", "f4",
-                                              "in"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"b", "a", "c", "d", "f0", "f1", "f2", "f3", "f4", "in"}));
   EXPECT_EQ(hiscore_parse(hiscore_format(t)), t);
 }
 
@@ -448,7 +462,8 @@ TEST(Achievements, TheTableHoldsFiftyFourInTenCategories) {
   size_t total = 0;
   for (const AchCategory& c : ach_categories()) {
     ASSERT_EQ(c.thresholds.size(), c.lines.size());
-    for (size_t k = 1; k < c.thresholds.size(); ++k) EXPECT_LT(c.thresholds[k - 1], c.thresholds[k]);
+    for (size_t k = 1; k < c.thresholds.size(); ++k)
+      EXPECT_LT(c.thresholds[k - 1], c.thresholds[k]);
     total += c.thresholds.size();
   }
   EXPECT_EQ(ach_categories().size(), 10u);
@@ -515,19 +530,18 @@ TEST(Achievements, PageLinesExactly) {
   st.levelsinROWcomplete = 0;
   st.levelsinROWcompletecomnum = 1;  // credited earlier, streak since broken
   const std::string sep = "===================================";
-  EXPECT_EQ(page_lines(*g.w, 2),
-            (std::vector<std::string>{
-                sep, "Total Levels Completed", sep,
-                "5 Levels Won                     Completed",
-                "10 Levels Won                   Completed",
-                "25 Levels Won                 Not Completed",
-                "50 Levels Won                 Not Completed",
-                "100 Levels Won               Not Completed",
-                "250 Levels Won               Not Completed",
-                sep, "Total Levels in a Row Completed", sep,
-                "5 Levels in a Row                 Not Completed",
-                "15 Levels in a Row               Not Completed",
-                "25 Levels in a Row               Not Completed"}));
+  EXPECT_EQ(
+      page_lines(*g.w, 2),
+      (std::vector<std::string>{
+          sep, "Total Levels Completed", sep, "5 Levels Won                     Completed",
+          "10 Levels Won                   Completed",
+          "25 Levels Won                 Not Completed",
+          "50 Levels Won                 Not Completed",
+          "100 Levels Won               Not Completed",
+          "250 Levels Won               Not Completed", sep, "Total Levels in a Row Completed", sep,
+          "5 Levels in a Row                 Not Completed",
+          "15 Levels in a Row               Not Completed",
+          "25 Levels in a Row               Not Completed"}));
   st.beat5dumperlevels = 25;
   std::vector<std::string> p5 = page_lines(*g.w, 5);
   ASSERT_EQ(p5.size(), 12u);
@@ -630,10 +644,9 @@ TEST(HighScoreScreen, EndOfGamePostsAndPrompt) {
   std::vector<std::string> calls;
   for (const PfEvent& ev : w.events)
     if (ev.type != PfEvent::Sound) calls.push_back(w.format_event(ev));
-  EXPECT_EQ(calls, (std::vector<std::string>{"games post-score test-board-main 300",
-                                             std::string("write ") + kHiFile,
-                                             "games post-score test-board-main 300",
-                                             "games show-leaderboards"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "games post-score test-board-main 300", std::string("write ") + kHiFile,
+                       "games post-score test-board-main 300", "games show-leaderboards"}));
   for (int i = 0; i < 25; ++i) w.step({});
   EXPECT_EQ(texts_near(w, 210, 565), std::vector<std::string>{"Click to continue."});
   // Empty places show a dash line; the entry sits in the first row.

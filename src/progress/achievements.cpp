@@ -213,7 +213,9 @@ void achbutton_press(World& w, Entity&) {
 
 // ---- objAchiement_Controler: one per page ----
 
-void controller_create(World& w, Entity&) { credit_achievements(w.st); }
+void controller_create(World& w, Entity&) {
+  credit_achievements(w.st);
+}
 
 void controller_draw(World& w, Entity&) {
   const Record& st = w.st;
@@ -244,7 +246,9 @@ void controller_draw(World& w, Entity&) {
   w.draw_text(186, 528, "Page " + std::to_string(page));
 }
 
-void controller_back(World& w, Entity&) { go_back_a_page(w); }
+void controller_back(World& w, Entity&) {
+  go_back_a_page(w);
+}
 
 // ---- page buttons ----
 

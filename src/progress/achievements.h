@@ -9,7 +9,6 @@
 
 namespace cubi {
 
-
 struct AchLine {
   const char* reached;
   const char* otherwise;

@@ -13,7 +13,7 @@ namespace {
 KindId K_gotohighscore, K_highscore, K_score_bg, K_reset, K_hsback, K_controller, K_hud;
 ScreenId SC_highscores, SC_options, SC_main_menu;
 
-const FieldId F_started = field("started");  // the first frame's work is done
+const FieldId F_started = field("started");    // the first frame's work is done
 const FieldId F_canleave = field("canleave");  // the continue prompt shows
 
 // ---- objGoToHighscore (options screen) ----
@@ -45,7 +45,9 @@ void highscore_begin(World& w, Entity& e) {
   w.set_alarm(e, 0, 25);
 }
 
-void highscore_alarm0(World&, Entity& e) { e.set(F_canleave, 1); }
+void highscore_alarm0(World&, Entity& e) {
+  e.set(F_canleave, 1);
+}
 
 void highscore_press_any(World& w, Entity& e) {
   if (e.get(F_canleave) == 1) w.goto_screen(SC_main_menu);

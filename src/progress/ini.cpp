@@ -127,8 +127,7 @@ void IniDoc::set_raw(std::string_view section, std::string_view key, std::string
     kept.reserve(lines_.size());
     for (size_t i = 0; i < lines_.size(); ++i) {
       const Line& o = lines_[i];
-      if (int(i) > at && o.type == Line::Key && o.name == key && in_section(o, section))
-        continue;
+      if (int(i) > at && o.type == Line::Key && o.name == key && in_section(o, section)) continue;
       kept.push_back(std::move(lines_[i]));
     }
     lines_ = std::move(kept);

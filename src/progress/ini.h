@@ -35,9 +35,9 @@ class IniDoc {
   struct Line {
     enum Type : unsigned char { Other, Section, Key } type = Other;
     std::string raw;
-    std::string name;   // section name or key
+    std::string name;     // section name or key
     size_t value_at = 0;  // Key: where the value starts in raw
-    int section = -1;   // Key/Other: the index of the section line above, -1 before any
+    int section = -1;     // Key/Other: the index of the section line above, -1 before any
   };
   int find(std::string_view section, std::string_view key) const;
   bool in_section(const Line& l, std::string_view section) const;

@@ -44,19 +44,21 @@ const FieldId F_currentKey = field("currentKey");
 
 // The keyboard is laid out in an 800 x 240 design space and drawn 386 x 259 pixels.
 constexpr double kWidth = 386, kHeight = 259;
-double dx(double v) { return std::round(v * kWidth / 800); }
-double dy(double v) { return std::round(v * kHeight / 240); }
+double dx(double v) {
+  return std::round(v * kWidth / 800);
+}
+double dy(double v) {
+  return std::round(v * kHeight / 240);
+}
 constexpr double kOriginX = 16, kOriginY = 386;
 
 const char* const kLetters = "qwertyuiopasdfghjklzxcvbnm";
 // The two symbol sets, one character per letter key in the order of kLetters.
-const unsigned kSet1Points[26] = {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0',
-                                  '@', '$', '%', '&', '*', '-', '+', '(', ')',
-                                  '!', '"', '\'', ':', ';', '/', '?'};
-const unsigned kSet2Points[26] = {'~',    '`',    '|',    0x2022, 0x221A, 0x03C0, 0x00F7,
-                                  0x00D7, '{',    '}',    0x00A3, 0x00A2, 0x20AC, 0x00B0,
-                                  '^',    '_',    '=',    '[',    ']',    0x2122, 0x00AE,
-                                  0x00A9, 0x00B6, '\\',   '<',    '>'};
+const unsigned kSet1Points[26] = {'1', '2', '3', '4', '5', '6', '7', '8', '9',  '0', '@', '$', '%',
+                                  '&', '*', '-', '+', '(', ')', '!', '"', '\'', ':', ';', '/', '?'};
+const unsigned kSet2Points[26] = {'~', '`',    '|',    0x2022, 0x221A, 0x03C0, 0x00F7, 0x00D7, '{',
+                                  '}', 0x00A3, 0x00A2, 0x20AC, 0x00B0, '^',    '_',    '=',    '[',
+                                  ']', 0x2122, 0x00AE, 0x00A9, 0x00B6, '\\',   '<',    '>'};
 
 std::string char_text(double cp) {
   std::string s;
@@ -64,16 +66,22 @@ std::string char_text(double cp) {
   return s;
 }
 
-Entity* keyboard(World& w) { return w.first(K_keyboard); }
+Entity* keyboard(World& w) {
+  return w.first(K_keyboard);
+}
 
-std::string& typed(World& w) { return w.keyboard_string; }
+std::string& typed(World& w) {
+  return w.keyboard_string;
+}
 
 // While the keyboard is open the name follows the typed text; no text reads as "Guest".
 void name_from_typed(World& w) {
   w.st.addedtext = typed(w).empty() ? "Guest" : typed(w);
 }
 
-bool held_inside(World& w, const Entity& e) { return w.mouse_down && w.pointer_over(e); }
+bool held_inside(World& w, const Entity& e) {
+  return w.mouse_down && w.pointer_over(e);
+}
 
 // ---- the parts' common ending ----
 
@@ -149,7 +157,9 @@ void keyboard_destroy(World& w, Entity& e) {
   w.typing = false;
 }
 
-void keyboard_begin(World& w, Entity& e) { w.set_pos(e, kOriginX, kOriginY); }
+void keyboard_begin(World& w, Entity& e) {
+  w.set_pos(e, kOriginX, kOriginY);
+}
 
 void enter_pressed(World& w) {
   w.sfx(S_click);
@@ -193,7 +203,9 @@ void key_begin(World& w, Entity& e) {
   if (Entity* kb = keyboard(w)) w.set_pos(e, kb->x() + e.get(F_offx), kb->y() + e.get(F_offy));
 }
 
-void key_press(World& w, Entity&) { w.sfx(S_click); }
+void key_press(World& w, Entity&) {
+  w.sfx(S_click);
+}
 
 void charkey_step(World& w, Entity& e) {
   Entity* kb = keyboard(w);
@@ -244,12 +256,14 @@ void charkey_draw(World& w, Entity& e) {
     // The preview bubble above the key, the character larger inside it.
     const double kh = e.get(F_kh);
     w.draw_sprite(S_hint, 0, e.x() - dx(94) / 2, e.y() - 2 * kh);
-    w.draw_text(e.x(), e.y() - 1.5 * kh, char_text(e.get(F_currentKey)), kWhite,
-                HAlign::Center, VAlign::Middle, Font::Normal, 1.5);
+    w.draw_text(e.x(), e.y() - 1.5 * kh, char_text(e.get(F_currentKey)), kWhite, HAlign::Center,
+                VAlign::Middle, Font::Normal, 1.5);
   }
 }
 
-void caps_step(World& w, Entity& e) { e.set(F_pressed, held_inside(w, e)); }
+void caps_step(World& w, Entity& e) {
+  e.set(F_pressed, held_inside(w, e));
+}
 
 void caps_release(World& w, Entity&) {
   if (Entity* kb = keyboard(w)) kb->set(F_capsLock, kb->get(F_capsLock) == 1 ? 0 : 1);
@@ -288,7 +302,9 @@ void space_release(World& w, Entity&) {
   name_from_typed(w);
 }
 
-void space_draw(World& w, Entity& e) { draw_face(w, e, S_spaceface, e.get(F_pressed) == 1); }
+void space_draw(World& w, Entity& e) {
+  draw_face(w, e, S_spaceface, e.get(F_pressed) == 1);
+}
 
 void delete_step(World& w, Entity& e) {
   bool held = held_inside(w, e);
@@ -318,8 +334,12 @@ void delete_draw(World& w, Entity& e) {
   draw_icon(w, e, S_deleteicon, 0);
 }
 
-void newline_press(World& w, Entity&) { enter_pressed(w); }
-void newline_release(World& w, Entity&) { enter_released(w); }
+void newline_press(World& w, Entity&) {
+  enter_pressed(w);
+}
+void newline_release(World& w, Entity&) {
+  enter_released(w);
+}
 
 void newline_draw(World& w, Entity& e) {
   draw_face(w, e, S_wideface, e.get(F_pressed) == 1);
@@ -492,9 +512,7 @@ void register_keyboard(Registry& reg) {
       .on(Ev::Draw, [](World&, Entity&) {});
 
   K_inv_back = reg.kind("objinvBack");
-  reg.define("objinvBack")
-      .on(Ev::BeginStep, inv_back_begin)
-      .on(Ev::Draw, [](World&, Entity&) {});
+  reg.define("objinvBack").on(Ev::BeginStep, inv_back_begin).on(Ev::Draw, [](World&, Entity&) {});
 
   reg.define_screen("Name_Entry", name_entry_layout);
 }

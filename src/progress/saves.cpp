@@ -25,10 +25,8 @@ struct NumKey {
 };
 
 const NumKey kSettings[] = {
-    {"global1", &Record::music, 0, 1, true},
-    {"global2", &Record::gamesound, 1, 2, true},
-    {"global3", &Record::musicrandomizer, 0, 1, true},
-    {"global4", &Record::vibrations, 0, 1, true},
+    {"global1", &Record::music, 0, 1, true},           {"global2", &Record::gamesound, 1, 2, true},
+    {"global3", &Record::musicrandomizer, 0, 1, true}, {"global4", &Record::vibrations, 0, 1, true},
     {"global5", &Record::swipetracer, 0, 3, true},
 };
 const NumKey kGlobal6 = {"global6", &Record::firsttimetutoral, 0, 1, true};
