@@ -350,5 +350,39 @@ TEST(LevelEnd, FireworksTickChancesAndTheirHaptics) {
   for (const PfEvent& ev : g.w->events) EXPECT_NE(ev.type, PfEvent::Effect);
 }
 
+TEST(BlockDrop, DropsComeAtTheirOddsOnlyInColoursStillOnTheBoard) {
+  Game g(19);
+  Record& st = g.w->st;
+  st.maingamestarted = 0;
+  st.dumpermode = 1;
+  st.diffsetting = 1;
+  g.enter("dumperlevel");
+  const KindId red = g.kind("obj_redblock"), blue = g.kind("obj_blueblock");
+  g.w->remove_all_silently(g.kind("obj_block_controler"));
+  Entity& keep_red = g.w->create(red, 0, 576);
+  Entity& keep_blue = g.w->create(blue, 32, 576);
+  const int frames = 30000;
+  int drops[2] = {};
+  for (int f = 0; f < frames; ++f) {
+    g.frames(1);
+    int i = 0;
+    for (KindId k : {red, blue}) {
+      g.w->each(k, [&](Entity& e) {
+        if (&e == &keep_red || &e == &keep_blue) return;
+        EXPECT_EQ(e.y(), 36);  // dropped at the top row, one frame of motion since
+        EXPECT_EQ(std::fmod(e.x(), 32.0), 0);
+        EXPECT_EQ(e.speed, 4);
+        EXPECT_EQ(e.direction, 270);
+        ++drops[i];
+        g.w->remove_silently(e);
+      });
+      ++i;
+    }
+    EXPECT_EQ(g.w->count(g.kind("obj_block_controler")), 2);
+  }
+  EXPECT_NEAR(drops[0] / double(frames), 0.265 / 75, 0.25 * 0.265 / 75);
+  EXPECT_NEAR(drops[1] / double(frames), 0.232 / 75, 0.25 * 0.232 / 75);
+}
+
 }  // namespace
 }  // namespace cubi

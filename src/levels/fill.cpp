@@ -43,6 +43,10 @@ void make_color_create(World& w, Entity& e) {
   const int row = (d >= 1 && d <= 8 && d == std::floor(d)) ? int(d) : 0;
   for (int i = 0; i < 6 && kFillOdds[row][i] != 0; ++i) {
     if (w.chance(kFillOdds[row][i])) {
+      // The block looks and stacks as its own kind, not as the unseen placeholder.
+      const KindDef& d = w.reg().def(kColours[i].kind);
+      e.visible = d.visible;
+      e.depth = d.depth;
       w.change_kind(e, kColours[i].kind);
       return;
     }
