@@ -42,6 +42,8 @@ struct FullBoard {
     for (double y = 0; y <= 576; y += 32)
       for (double x = 0; x <= 384; x += 32) w->create(reg.find_kind(colours[(n++ * 7) % 6]), x, y);
     w->create(reg.find_kind("obj_block_controler"), 0, 640);
+    // Last in the list: the worst case for the blocks' per-frame alarm of the controller.
+    if (d != DeviceKind::Desktop) w->create(reg.find_kind("obj_setep_block"), 0, 640);
   }
 };
 

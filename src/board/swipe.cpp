@@ -18,16 +18,42 @@ struct Odds {
 constexpr Odds kCrackOdds[9] = {{0, 0},   {1500, 5}, {1200, 4}, {975, 4}, {875, 4},
                                 {785, 3}, {625, 3},  {550, 2},  {335, 2}};
 
-void set_alarm_of(World& w, KindId k, int n, int frames) {
-  // Usually there is one controller, created early: no need to walk the whole board.
+// Where the one entity of a kind was last found in the entity list. Every resting block on a
+// phone sets the level controller's alarm each frame; a scan of the board each time would
+// cost more than all the rest of the frame. The hint is only trusted when the list still
+// holds that very entity at that place, so a stale hint costs one scan, never a wrong answer.
+struct Hint {
+  const World* w = nullptr;
+  size_t slot = 0;
+  const Entity* e = nullptr;
+};
+
+Entity* only_entity(World& w, KindId k, Hint& h) {
+  const auto& list = w.entities();
+  if (h.w == &w && h.slot < list.size() && list[h.slot].get() == h.e && h.e->alive &&
+      w.is_a(*h.e, k))
+    return list[h.slot].get();
+  for (size_t i = 0; i < list.size(); ++i) {
+    Entity* e = list[i].get();
+    if (e->alive && w.is_a(*e, k)) {
+      h = {&w, i, e};
+      return e;
+    }
+  }
+  return nullptr;
+}
+
+void set_alarm_of(World& w, KindId k, Hint& h, int n, int frames) {
   int c = w.count(k);
   if (c == 0) return;
   if (c == 1) {
-    if (Entity* e = w.first(k)) w.set_alarm(*e, n, frames);
+    if (Entity* e = only_entity(w, k, h)) w.set_alarm(*e, n, frames);
     return;
   }
   w.set_alarm_all(k, n, frames);
 }
+
+Hint g_level_ctrl_hint, g_tut_ctrl_hint;
 
 void stop_here(Entity& e) {
   e.set(F_endx, e.x());
@@ -246,8 +272,12 @@ void reset_block_fields(World&, Entity& e, bool with_movecracked, bool with_drop
 }
 
 bool phone_vibrating(const World& w) { return w.is_phone() && w.st.vibrations == 1; }
-void level_ctrl_alarm1(World& w, int frames) { set_alarm_of(w, K.level_ctrl, 1, frames); }
-void tut_ctrl_alarm1(World& w, int frames) { set_alarm_of(w, K.tut_ctrl, 1, frames); }
+void level_ctrl_alarm1(World& w, int frames) {
+  set_alarm_of(w, K.level_ctrl, g_level_ctrl_hint, 1, frames);
+}
+void tut_ctrl_alarm1(World& w, int frames) {
+  set_alarm_of(w, K.tut_ctrl, g_tut_ctrl_hint, 1, frames);
+}
 
 void stop_move_sound(World& w) {
   if (w.sound_playing(S.move)) w.sound_stop(S.move);
