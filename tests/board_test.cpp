@@ -354,3 +354,29 @@ TEST(BoardSoak, RandomPlayKeepsBlocksOnTheGrid) {
 
 }  // namespace
 }  // namespace cubi
+
+namespace cubi {
+namespace {
+
+TEST(BoardPhone, RestingBlocksKeepTheLevelControllersAlarmFollowingIt) {
+  Board b(DeviceKind::Android);
+  b.spawn("obj_redblock", 64, 64);
+  b.frames(1);
+  Entity* c = &b.spawn("obj_setep_block", 0, 640);
+  b.frames(1);
+  EXPECT_EQ(b.w->alarm(*c, 1), 2);
+  // A new controller, after the old one has gone and the list has been compacted.
+  b.w->destroy(*c);
+  b.frames(1);
+  b.spawn("obj_greenblock", 96, 64);
+  Entity* d = &b.spawn("obj_setep_block", 0, 640);
+  b.frames(1);
+  EXPECT_EQ(b.w->alarm(*d, 1), 2);
+  // Not during the tutorial: the alarm runs out.
+  b.w->st.tutorial = 1;
+  b.frames(3);
+  EXPECT_EQ(b.w->alarm(*d, 1), -1);
+}
+
+}  // namespace
+}  // namespace cubi
