@@ -216,6 +216,8 @@ void betterluck_draw(World& w, Entity& e) {
 // The life was taken when the panel appeared; the press only plays the level again.
 void betterluck_press(World& w, Entity& e) {
   if (w.st.drawinfoonexit == 1 || e.get(F_restarting) == 1) return;
+  // A board cleared after the time-out is still won: the summary leads on, not a replay.
+  if (w.st.fireworkshow > 0 || w.st.closesummory == 1) return;
   e.set(F_restarting, 1);
   if (w.st.blocktotallives < 0) {
     game_over(w);
