@@ -1,8 +1,7 @@
 // How long the synthesizer takes: everything on one thread, everything as the game renders it
-// at start-up (effects on three threads, each track on its own), and each sound alone.
+// at start-up, and each sound alone.
 #include <benchmark/benchmark.h>
 
-#include <future>
 #include <string>
 #include <vector>
 
@@ -24,19 +23,22 @@ void BM_RenderEverythingOneThread(benchmark::State& st) {
 }
 BENCHMARK(BM_RenderEverythingOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// What the game does at start-up; the call returns when the last track is ready.
+// What the game does at start-up: the effects on three threads (the start-up waits for
+// these), then the tracks on three background workers. Returns when the last track is ready.
 void BM_RenderEverythingAsTheGameDoes(benchmark::State& st) {
   auto fx = names(0), music = names(1);
   for (auto _ : st) {
-    std::vector<std::future<cubi::synth::Pcm>> tracks;
-    for (const auto& m : music)
-      tracks.push_back(
-          std::async(std::launch::async, [&m] { return cubi::synth::render(m, 44100); }));
     benchmark::DoNotOptimize(cubi::synth::render_all(fx, 44100, 3));
-    for (auto& t : tracks) benchmark::DoNotOptimize(t.get());
+    benchmark::DoNotOptimize(cubi::synth::render_all(music, 44100, 3));
   }
 }
 BENCHMARK(BM_RenderEverythingAsTheGameDoes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The menu music, the first track the player hears, alone on its worker.
+void BM_RenderMenuMusic(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(cubi::synth::render("Main_Screen_Music", 44100));
+}
+BENCHMARK(BM_RenderMenuMusic)->Unit(benchmark::kMillisecond);
 
 // The part the start-up waits for: the effects.
 void BM_RenderEffects(benchmark::State& st) {

@@ -1,15 +1,15 @@
 // The game's sound through SDL2_mixer: effects are synthesized at start-up, the music tracks on
-// background threads (they join the mixer as they finish, within a fraction of a second).
+// background threads (each joins the mixer as it is done, within a fraction of a second).
 // Each sound has a channel of its own, so nothing cuts off anything else.
 #include "sdl/mixer_sound.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <chrono>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <future>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,23 +85,30 @@ class MixerSound : public SoundOut {
     for (size_t s = 0; s < n; ++s) {
       const SoundDef& d = reg.sound_def(SoundId(s));
       if (d.music) {
-        pending_.push_back({SoundId(s), std::async(std::launch::async, [name = d.name, rate] {
-                              return synth::render(name, rate);
-                            })});
+        tracks_.emplace_back(SoundId(s), d.name);
       } else {
         effects.push_back(d.name);
         effect_ids.push_back(SoundId(s));
       }
     }
-    // The effects are short: render them now, on a few threads beside the music's.
+    // The effects are short: render them now. The tracks follow on background workers, the
+    // menu music first; each joins the mixer as it is done (see adopt_finished).
     auto done = synth::render_all(effects, rate, 3);
     for (size_t i = 0; i < done.size(); ++i)
       if (load(effect_ids[i], std::move(done[i]))) voices_.attach(effect_ids[i]);
+    for (int w = 0; w < kMusicWorkers; ++w)
+      workers_.emplace_back([this, rate] {
+        for (size_t k; (k = next_track_.fetch_add(1)) < tracks_.size();) {
+          tracks_[k].pcm = synth::render(tracks_[k].name, rate);
+          tracks_[k].ready.store(true, std::memory_order_release);
+        }
+      });
   }
 
   ~MixerSound() override {
     if (!open_) return;
-    for (auto& p : pending_) p.pcm.wait();
+    next_track_ = tracks_.size();  // workers finish the track in hand and stop
+    for (auto& w : workers_) w.join();
     Mix_HaltChannel(-1);
     for (Mix_Chunk* c : mixer_.chunks)
       if (c) Mix_FreeChunk(c);
@@ -117,20 +124,21 @@ class MixerSound : public SoundOut {
   }
 
  private:
-  struct Pending {
+  struct Track {
+    Track(SoundId s, std::string n) : id(s), name(std::move(n)) {}
     SoundId id;
-    std::future<synth::Pcm> pcm;
+    std::string name;
+    synth::Pcm pcm;
+    std::atomic<bool> ready{false};
+    bool taken = false;
   };
+  static constexpr int kMusicWorkers = 3;
 
   void adopt_finished() {
-    for (size_t i = 0; i < pending_.size();) {
-      if (pending_[i].pcm.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        ++i;
-        continue;
-      }
-      SoundId s = pending_[i].id;
-      if (load(s, pending_[i].pcm.get())) voices_.attach(s);
-      pending_.erase(pending_.begin() + long(i));
+    for (Track& t : tracks_) {
+      if (t.taken || !t.ready.load(std::memory_order_acquire)) continue;
+      t.taken = true;
+      if (load(t.id, std::move(t.pcm))) voices_.attach(t.id);
     }
   }
 
@@ -157,7 +165,9 @@ class MixerSound : public SoundOut {
   SdlChannels mixer_;
   synth::MixerVoices voices_;
   std::vector<synth::Pcm> pcm_;
-  std::vector<Pending> pending_;
+  std::deque<Track> tracks_;  // a deque: the workers hold on to its elements
+  std::atomic<size_t> next_track_{0};
+  std::vector<std::thread> workers_;
   bool raw_ = false;
   bool open_ = false;
 };

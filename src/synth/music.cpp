@@ -164,7 +164,7 @@ Song take_the_lead() {
   Prog song;
   for (const Prog* part : {&a, &a, &a2, &b, &a})
     for (const Chord& c : *part) song.push_back(c);
-  pad_bars(s, Instr::Pad, song, 0, 24, -12, 0.2f);
+  pad_bars(s, Instr::Pad, song, 0, 24, 0, 0.18f);
   for (int bar = 0; bar < 24; ++bar) {
     int root = chord_at(song, bar).root - 12;
     while (root > 45) root -= 12;

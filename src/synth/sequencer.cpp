@@ -179,9 +179,10 @@ Voice pitched(Instr ins, int midi, size_t n, float r) {
       Adsr e = fit_env(r, 0.001f, 10.0f, 1.0f, 0.03f, n);
       size_t j = 0;
       for (size_t i = 0; i < n; ++i) {
-        float cur = d[j], nxt = d[(j + 1) % p];
-        d[j] = 0.5f * (cur + nxt) * 0.997f;
-        j = (j + 1) % p;
+        size_t k = j + 1 == p ? 0 : j + 1;
+        float cur = d[j];
+        d[j] = 0.5f * (cur + d[k]) * 0.997f;
+        j = k;
         v[i] = cur * 1.6f * e.next();
       }
       break;
