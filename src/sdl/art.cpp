@@ -94,15 +94,18 @@ const LabelEntry kLabels[] = {
     {"vibration", "Vibration"},
     {"sensitivity", "Sensitivity"},
     {"swipemarker", "Touch Trail"},
+    {"highscoreback", "Back"},
     {"gotohighscore", "High Scores"},
     {"highscore", "High Scores"},
     {"resetscore", "Reset Scores"},
     {"changeblock", "Block Looks"},
     {"leaderboard", "Leaderboards"},
     {"achiev", "Achievements"},
+    {"achiement", "Achievements"},
     {"tutorial", "Tutorial"},
     {"tutoral", "Tutorial"},
     {"ingameexit", "Exit to Menu"},
+    {"exittomenu", "Exit to Menu"},
     {"exitmenu", "Main Menu"},
     {"mainmenu", "Main Menu"},
     {"restart", "Restart"},
@@ -207,6 +210,23 @@ ArtRule classify_sprite(const std::string& name, int w, int h, int frames) {
     return r;
   }
   if (has(n, "lamp")) return r.kind = ArtKind::Lamp, r;
+  if (has(n, "trackmarker")) {
+    // The selected track's marker: green, or red while the music is off.
+    r.kind = ArtKind::Lamp;
+    r.icon = "greenfirst";
+    return r;
+  }
+  if (has(n, "trigger")) {
+    r.kind = ArtKind::Separator;
+    r.icon = "red";
+    return r;
+  }
+  if (has(n, "nameentry") && !any({"button", "btn"})) {
+    r.kind = ArtKind::Icon;
+    r.icon = "keyboard";
+    r.label = "";
+    return r;
+  }
   if (has(n, "google")) {
     r.kind = ArtKind::Icon;
     if (has(n, "leader")) {
@@ -259,8 +279,9 @@ ArtRule classify_sprite(const std::string& name, int w, int h, int frames) {
   }
   if (has(n, "hud") && (w >= 200 || has(n, "bar"))) return r.kind = ArtKind::HudBar, r;
   if (has(n, "bar") && w >= 300 && h <= 96) return r.kind = ArtKind::HudBar, r;
-  if (has(n, "diff") && frames >= 4 && !button_word) return r.kind = ArtKind::Difficulty, r;
-  if (any({"gauge", "meter"}) || (has(n, "sens") && !any({"left", "right", "info"}))) {
+  if (has(n, "diff") && frames >= 4) return r.kind = ArtKind::Difficulty, r;
+  if (any({"gauge", "meter"}) ||
+      (has(n, "sens") && !button_word && !any({"left", "right", "info"}))) {
     r.kind = ArtKind::Gauge;
     r.fill = has(n, "fill") || frames > 1;
     return r;
@@ -326,7 +347,7 @@ ArtRule classify_sprite(const std::string& name, int w, int h, int frames) {
     if (has(n, "level") && !has(n, "cus") && !has(n, "custom")) {
       r.kind = ArtKind::Icon;
       r.icon = "text";
-      r.label = "LEVEL";
+      r.label = w >= 40 ? "LEVEL" : "LV";
       return r;
     }
     if (has(n, "trophy")) return r.kind = ArtKind::Icon, r.icon = "trophy", r;
@@ -424,7 +445,7 @@ void pips(Canvas& c, int colour, double w, double h, Argb col) {
       {{0.3, 0.3}, {0.7, 0.3}, {0.3, 0.7}, {0.7, 0.7}},
       {{0.28, 0.28}, {0.72, 0.28}, {0.5, 0.5}, {0.28, 0.72}, {0.72, 0.72}},
       {{0.3, 0.26}, {0.7, 0.26}, {0.3, 0.5}, {0.7, 0.5}, {0.3, 0.74}, {0.7, 0.74}}};
-  double r = std::min(w, h) * 0.075;
+  double r = std::min(w, h) * 0.085;
   for (int i = 0; i <= colour; ++i) c.circle(P[colour][i][0] * w, P[colour][i][1] * h, r, col);
 }
 
@@ -474,7 +495,7 @@ void ArtPainter::block(Canvas& c, const ArtRule& r, int frame) const {
       symbol(c, r.colour, w / 2, h / 2 + s * 0.02, s * 0.26, 0xF2FFFFFF, darken(base, 0.65),
              false);
     else
-      pips(c, r.colour, w, h, with_alpha(darken(base, 0.55), 190));
+      pips(c, r.colour, w, h, with_alpha(darken(base, 0.65), 230));
   }
   if (r.cracked) {
     cracks(c, w, h, with_alpha(0xFF1A1A1A, 235), 2, uint32_t(r.colour * 7 + r.look * 3 + 11));
@@ -576,6 +597,13 @@ void ArtPainter::icon(Canvas& c, const std::string& which, double x, double y, d
     c.polygon({{cx - s * 0.4, cy + s * 0.08}, {cx - s * 0.14, cy - s * 0.14},
                {cx - s * 0.14, cy + s * 0.3}},
               col);
+  } else if (which == "keyboard") {
+    c.round_rect(x + w * 0.05, y + h * 0.2, w * 0.9, h * 0.6, s * 0.1, opaque(0x3A3E47));
+    for (int row = 0; row < 3; ++row)
+      for (int k = 0; k < 7 - (row == 2 ? 2 : 0); ++k)
+        c.rect(x + w * (0.1 + k * 0.115 + (row == 2 ? 0.115 : 0)), y + h * (0.27 + row * 0.16),
+               w * 0.085, h * 0.11, opaque(0xE6E6E6));
+    c.rect(x + w * 0.3, y + h * 0.27 + 3 * h * 0.16 - h * 0.02, w * 0.4, h * 0.08, col);
   } else if (which == "gamepad") {
     c.round_rect(cx - s * 0.42, cy - s * 0.22, s * 0.84, s * 0.44, s * 0.2, col);
     c.rect(cx - s * 0.3, cy - s * 0.04, s * 0.2, s * 0.08, edge);
@@ -589,7 +617,14 @@ std::vector<Canvas> ArtPainter::paint(const std::string& name, int w, int h, int
   return paint(classify_sprite(name, w, h, frames), w, h, frames);
 }
 
-std::vector<Canvas> ArtPainter::paint(const ArtRule& r, int w, int h, int frames) const {
+bool art_has_label(ArtKind k) {
+  return k == ArtKind::Button || k == ArtKind::Title || k == ArtKind::Banner ||
+         k == ArtKind::Panel || k == ArtKind::Generic || k == ArtKind::Difficulty;
+}
+
+std::vector<Canvas> ArtPainter::paint(const ArtRule& rule, int w, int h, int frames) const {
+  ArtRule r = rule;
+  if (r.bare) r.label.clear();
   w = std::clamp(w, 1, 2048);
   h = std::clamp(h, 1, 2048);
   frames = std::clamp(frames, 1, 256);
@@ -673,7 +708,7 @@ std::vector<Canvas> ArtPainter::paint(const ArtRule& r, int w, int h, int frames
       }
       case ArtKind::Button: button(c, r, f, frames); break;
       case ArtKind::Lamp: {
-        bool on = r.icon == "two" ? f % 2 == 1 : r.on;
+        bool on = r.icon == "two" ? f % 2 == 1 : r.icon == "greenfirst" ? f % 2 == 0 : r.on;
         Argb col = on ? opaque(0x2ECC40) : opaque(0xE0301E);
         double rad = S * 0.46;
         c.circle(W / 2, H / 2, rad, opaque(0x202020));
@@ -688,7 +723,8 @@ std::vector<Canvas> ArtPainter::paint(const ArtRule& r, int w, int h, int frames
       case ArtKind::Eye: {
         // The eye opens, looks left and right, and closes again.
         double t = frames > 1 ? double(f) / (frames - 1) : 0.5;
-        double open = std::clamp(std::min(t / 0.2, (1 - t) / 0.15), 0.0, 1.0);
+        // Never quite shut: a closed eye is a thin line between the lids.
+        double open = std::clamp(std::min(t / 0.2, (1 - t) / 0.15), 0.04, 1.0);
         double look = t < 0.2 || t > 0.85 ? 0 : std::sin((t - 0.2) / 0.65 * 2 * M_PI);
         double cx = W / 2, cy = H / 2, hw = W * 0.46, hh = H * 0.36 * open;
         auto almond = [&](double k) {
@@ -730,7 +766,8 @@ std::vector<Canvas> ArtPainter::paint(const ArtRule& r, int w, int h, int frames
                           darken(block_colour(br.colour, 0), 0.25));
         c.round_rect_grad(3, 3, W - 6, (H - 6) * 0.45, S * 0.14, with_alpha(0xFFFFFFFF, 110),
                           with_alpha(0xFFFFFFFF, 10));
-        label(c, std::string(1, letter), W / 2, H / 2, int(S * 0.7), true, opaque(0xFFFFFF), W);
+        if (!r.bare)
+          label(c, std::string(1, letter), W / 2, H / 2, int(S * 0.7), true, opaque(0xFFFFFF), W);
         break;
       }
       case ArtKind::HudBar: {
@@ -757,7 +794,8 @@ std::vector<Canvas> ArtPainter::paint(const ArtRule& r, int w, int h, int frames
           label(c, r.label, H + (W - H) / 2, H / 2, int(std::clamp(H * 0.55, 8.0, 24.0)), true,
                 opaque(0xFFD54A), W - H - 2);
         } else {
-          Argb col = r.icon == "heart" ? opaque(0xE8344A) : r.icon == "trophy" ? opaque(0xF2B632)
+          Argb col = r.icon == "keyboard" ? opaque(0xFFFFFF)
+                     : r.icon == "heart"  ? opaque(0xE8344A) : r.icon == "trophy" ? opaque(0xF2B632)
                                                                                  : opaque(0xFFD54A);
           if (r.icon == "trophy" || r.icon == "medal")
             c.circle(W / 2, H / 2, S * 0.48, opaque(0x1E8E3E));
@@ -862,7 +900,9 @@ std::vector<Canvas> ArtPainter::paint(const ArtRule& r, int w, int h, int frames
         c.round_rect_grad(3, 3, W - 6, (H - 6) * 0.45, std::max(1.0, rad - 2),
                           with_alpha(0xFFFFFFFF, 90), with_alpha(0xFFFFFFFF, 5));
         bool wide = W >= H * 1.6;
-        if (wide) {
+ if (r.bare) {
+          // The game writes on it.
+        } else if (wide) {
           label(c, "Difficulty " + std::to_string(level), W * 0.42, H / 2,
                 int(std::clamp(H * 0.4, 9.0, 26.0)), true, opaque(0xFFFFFF), W * 0.62);
           for (int i = 0; i < frames && i < 8; ++i) {
@@ -879,12 +919,18 @@ std::vector<Canvas> ArtPainter::paint(const ArtRule& r, int w, int h, int frames
         break;
       }
       case ArtKind::Marker: {
+        // Several frames: small, medium, large.
+        double k = frames > 1 ? 0.45 + 0.55 * f / (frames - 1) : 1;
         for (int i = 6; i >= 1; --i)
-          c.circle(W / 2, H / 2, S * 0.48 * i / 6, with_alpha(0xFFE8ECF4, 40 + (6 - i) * 30));
-        c.ring(W / 2, H / 2, S * 0.46, std::max(1.0, S / 20), opaque(0xC0C0C0));
+          c.circle(W / 2, H / 2, S * 0.48 * k * i / 6, with_alpha(0xFFE8ECF4, 40 + (6 - i) * 30));
+        c.ring(W / 2, H / 2, S * 0.46 * k, std::max(1.0, S / 20), opaque(0xC0C0C0));
         break;
       }
       case ArtKind::Separator: {
+        if (r.icon == "red") {
+          c.round_rect_grad(0, H * 0.2, W, H * 0.6, H * 0.3, opaque(0xE04040), opaque(0x7A0A0A));
+          break;
+        }
         for (int x = 0; x < w; ++x) {
           double t = std::min(x, w - 1 - x) / std::max(1.0, W * 0.15);
           c.rect(x, H / 2 - 1, 1, 2, with_alpha(opaque(0xD9A636), int(255 * std::min(1.0, t))));

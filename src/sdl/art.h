@@ -47,7 +47,12 @@ struct ArtRule {
   std::string icon;   // heart, clock, star, trophy, target, caps, delete, enter, gamepad, ...
   std::string label;  // text on buttons, panels, banners and the generic panel
   char letter = 0;    // title blocks
+  // Without its own label or letter: the game draws a text over this picture.
+  bool bare = false;
 };
+
+// Kinds whose pictures carry a label that a text drawn over them would double.
+bool art_has_label(ArtKind k);
 
 // Lower-case name, words split at underscores and case changes ("sprGoogle_play_log" ->
 // "spr google play log").

@@ -16,11 +16,16 @@ std::string printable_text(const char* utf8) {
 }
 
 void InputMapper::push_move(double x, double y, std::vector<InputEvent>& out) {
-  // Only the latest position of a run of moves matters.
-  if (!out.empty() && out.back().type == InputEvent::Move) {
-    out.back().x = x;
-    out.back().y = y;
-    return;
+  if (!out.empty()) {
+    InputEvent& last = out.back();
+    // Only the latest position of a run of moves matters.
+    if (last.type == InputEvent::Move) {
+      last.x = x;
+      last.y = y;
+      return;
+    }
+    // The pointer is already there.
+    if (last.type <= InputEvent::Middle && last.x == x && last.y == y) return;
   }
   out.push_back(InputEvent(InputEvent::Move, x, y));
 }

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "sdl/art_sheet.h"
 #include "sdl/game.h"
 #include "sdl/options.h"
 #include "sim/script.h"
@@ -99,7 +100,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   int rc;
-  if (!opt.script.empty()) {
+  if (!opt.art_sheet.empty()) {
+    rc = write_art_sheet(opt.art_sheet);
+  } else if (!opt.script.empty()) {
     rc = run_script_file(opt);
   } else {
     GameConfig cfg;

@@ -16,7 +16,8 @@ struct Options {
   uint64_t seed = 0;
   bool fullscreen = false;
   bool help = false;
-  std::string script;  // --script FILE
+  std::string script;     // --script FILE
+  std::string art_sheet;  // --art-sheet FILE: every sprite's picture on one sheet
 };
 
 // False with a message in `error` on a bad command line.

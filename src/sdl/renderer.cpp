@@ -31,9 +31,12 @@ bool FrameRenderer::init(std::string& error) {
 }
 
 void FrameRenderer::free_textures() {
-  for (auto& s : sprites_)
+  for (auto& s : sprites_) {
     for (SDL_Texture* t : s.frames)
       if (t) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : s.bare)
+      if (t) SDL_DestroyTexture(t);
+  }
   sprites_.clear();
   for (auto& t : backdrops_) {
     if (t) SDL_DestroyTexture(t);
@@ -72,9 +75,32 @@ FrameRenderer::SpriteTex& FrameRenderer::sprite(SpriteId id) {
   if (!s.made) {
     s.made = true;
     const SpriteDef& d = reg_.sprite_def(id);
-    for (const Canvas& c : painter_.paint(d.name, d.w, d.h, d.frames)) s.frames.push_back(upload(c));
+    s.rule = classify_sprite(d.name, d.w, d.h, d.frames);
+    for (const Canvas& c : painter_.paint(s.rule, d.w, d.h, d.frames)) s.frames.push_back(upload(c));
   }
   return s;
+}
+
+const std::vector<SDL_Texture*>& FrameRenderer::bare_frames(SpriteTex& s, SpriteId id) {
+  if (!s.made_bare) {
+    s.made_bare = true;
+    const SpriteDef& d = reg_.sprite_def(id);
+    ArtRule r = s.rule;
+    r.bare = true;
+    for (const Canvas& c : painter_.paint(r, d.w, d.h, d.frames)) s.bare.push_back(upload(c));
+  }
+  return s.bare;
+}
+
+// Does one of this frame's texts start or centre inside the sprite's rectangle?
+bool FrameRenderer::text_over(const DrawItem& d) const {
+  const SpriteDef& def = reg_.sprite_def(d.sprite);
+  double w = def.w * d.xscale, h = def.h * d.yscale;
+  double x0 = d.x + std::min(0.0, w), y0 = d.y + std::min(0.0, h);
+  double x1 = x0 + std::abs(w), y1 = y0 + std::abs(h);
+  for (const auto& [x, y] : text_points_)
+    if (x > x0 + 2 && x < x1 - 2 && y > y0 + 2 && y < y1 - 2) return true;
+  return false;
 }
 
 bool FrameRenderer::warm_up(double budget_ms) {
@@ -158,13 +184,15 @@ void FrameRenderer::draw_particles(const Particles& fx, bool above) {
   }
 }
 
-void FrameRenderer::draw_item(const DrawItem& d) {
+void FrameRenderer::draw_item(const DrawItem& d, bool bare) {
   switch (d.type) {
     case DrawItem::Sprite: {
       if (d.sprite < 0 || size_t(d.sprite) >= reg_.sprite_count()) return;
       SpriteTex& s = sprite(d.sprite);
-      if (s.frames.empty()) return;
-      SDL_Texture* t = s.frames[size_t(std::clamp(d.frame, 0, int(s.frames.size()) - 1))];
+      const std::vector<SDL_Texture*>& frames =
+          bare && art_has_label(s.rule.kind) ? bare_frames(s, d.sprite) : s.frames;
+      if (frames.empty()) return;
+      SDL_Texture* t = frames[size_t(std::clamp(d.frame, 0, int(frames.size()) - 1))];
       if (!t || d.alpha <= 0) return;
       const SpriteDef& def = reg_.sprite_def(d.sprite);
       double w = def.w * d.xscale, h = def.h * d.yscale;
@@ -237,7 +265,17 @@ void FrameRenderer::render(const World& w, const Particles& fx) {
     }
   }
   draw_particles(fx, false);
-  for (const DrawItem& d : w.draws()) draw_item(d);
+  // A picture with a text of the game over it is drawn without its own label.
+  text_points_.clear();
+  for (const DrawItem& d : w.draws())
+    if (d.type == DrawItem::Text && !d.text.empty()) {
+      float dy = d.valign == VAlign::Top ? 6.f : d.valign == VAlign::Bottom ? -6.f : 0.f;
+      float dx = d.halign == HAlign::Left ? 6.f : d.halign == HAlign::Right ? -6.f : 0.f;
+      text_points_.push_back({float(d.x) + dx, float(d.y) + dy});
+    }
+  for (const DrawItem& d : w.draws())
+    draw_item(d, d.type == DrawItem::Sprite && !text_points_.empty() && d.sprite >= 0 &&
+                     size_t(d.sprite) < reg_.sprite_count() && text_over(d));
   draw_particles(fx, true);
   texts_.end_frame();
   SDL_SetRenderTarget(r_, nullptr);

@@ -47,14 +47,18 @@ class FrameRenderer {
 
  private:
   struct SpriteTex {
-    bool made = false;
+    bool made = false, made_bare = false;
+    ArtRule rule;
     std::vector<SDL_Texture*> frames;
+    std::vector<SDL_Texture*> bare;  // without the label, for pictures the game writes on
   };
   SpriteTex& sprite(SpriteId id);
+  const std::vector<SDL_Texture*>& bare_frames(SpriteTex& s, SpriteId id);
+  bool text_over(const DrawItem& d) const;
   SDL_Texture* upload(const Canvas& c);
   SDL_Texture* backdrop(int layer);
   SDL_Texture* particle_tex(PShape s);
-  void draw_item(const DrawItem& d);
+  void draw_item(const DrawItem& d, bool bare);
   void draw_particles(const Particles& fx, bool above);
   void free_textures();
 
@@ -70,6 +74,7 @@ class FrameRenderer {
   std::array<SDL_Texture*, 6> particles_{};
   Viewport view_;
   size_t warm_next_ = 0;
+  std::vector<std::pair<float, float>> text_points_;  // where this frame's texts are
 };
 
 constexpr int kOverlayTile = 256;

@@ -40,8 +40,8 @@ int Fonts::ui_size(Font f) {
   switch (f) {
     case Font::Small: return 12;
     case Font::Normal: return 16;
-    case Font::Large: return 22;
-    case Font::Title: return 30;
+    case Font::Large: return 18;
+    case Font::Title: return 28;
   }
   return 16;
 }

@@ -1,0 +1,13 @@
+# The desktop front end's own tests (they link SDL, so they are not in the core test binary):
+# unit tests of its logic and an offscreen run of `cubimora --script` with screenshot checks.
+if(TARGET cubimora_front)
+  file(GLOB SDL_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/sdl/*_test.cpp)
+  add_executable(cubimora_sdl_tests ${SDL_TEST_SOURCES})
+  target_link_libraries(cubimora_sdl_tests PRIVATE cubimora_front GTest::gtest GTest::gtest_main)
+  target_compile_definitions(cubimora_sdl_tests PRIVATE
+    CUBIMORA_GAME="$<TARGET_FILE:cubimora>"
+    CUBIMORA_SDL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/sdl")
+  add_dependencies(cubimora_sdl_tests cubimora)
+  gtest_discover_tests(cubimora_sdl_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+endif()

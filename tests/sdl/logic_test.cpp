@@ -1,0 +1,307 @@
+// The front end's own logic: window-to-screen scaling, letterbox bars, the double tap, the
+// mapping of SDL events to the game's input, the command line.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "sdl/double_tap.h"
+#include "sdl/input.h"
+#include "sdl/options.h"
+#include "sdl/viewport.h"
+
+namespace cubi {
+namespace {
+
+TEST(Viewport, FitsWithBarsOnTheLongSide) {
+  struct Case {
+    int ow, oh;
+    Viewport want;
+  } cases[] = {
+      {416, 672, {0, 0, 416, 672, 1}},
+      {832, 1344, {0, 0, 832, 1344, 2}},
+      {1000, 672, {292, 0, 416, 672, 1}},    // bars left and right
+      {416, 1000, {0, 164, 416, 672, 1}},    // bars above and below
+      {1920, 1080, {625, 0, 669, 1080, 1080.0 / 672}},
+      {208, 336, {0, 0, 208, 336, 0.5}},
+  };
+  for (const Case& c : cases) {
+    Viewport v = fit_viewport(c.ow, c.oh);
+    EXPECT_EQ(v.x, c.want.x) << c.ow << "x" << c.oh;
+    EXPECT_EQ(v.y, c.want.y) << c.ow << "x" << c.oh;
+    EXPECT_EQ(v.w, c.want.w) << c.ow << "x" << c.oh;
+    EXPECT_EQ(v.h, c.want.h) << c.ow << "x" << c.oh;
+    EXPECT_NEAR(v.scale, c.want.scale, 1e-9);
+  }
+  // A minimised window (no pixels) neither divides by zero nor yields an empty screen.
+  Viewport z = fit_viewport(0, 0);
+  EXPECT_GT(z.w, 0);
+  EXPECT_GT(z.h, 0);
+}
+
+TEST(Viewport, WindowToLogicalIncludingBarsAndHighDpi) {
+  Viewport v = fit_viewport(1000, 672);  // screen at x 292..708
+  struct Case {
+    double wx, wy, dpi;
+    double lx, ly;
+    bool inside;
+  } cases[] = {
+      {292, 0, 1, 0, 0, true},
+      {500, 336, 1, 208, 336, true},
+      {707.9, 671.9, 1, 415.9, 671.9, true},
+      {291, 100, 1, -1, 100, false},  // left bar
+      {708, 100, 1, 416, 100, false},  // right bar
+      {100, 100, 1, -192, 100, false},
+      {500, -1, 1, 208, -1, false},
+      // A HiDPI window of half the drawable's size: window coordinates are doubled first.
+      {250, 168, 2, 208, 336, true},
+  };
+  for (const Case& c : cases) {
+    Viewport vv = c.dpi == 1 ? v : fit_viewport(1000, 672);
+    LogicalPoint p = window_to_logical(vv, c.wx, c.wy, c.dpi, c.dpi);
+    EXPECT_NEAR(p.x, c.lx, 1e-9) << c.wx << "," << c.wy;
+    EXPECT_NEAR(p.y, c.ly, 1e-9) << c.wx << "," << c.wy;
+    EXPECT_EQ(p.inside, c.inside) << c.wx << "," << c.wy;
+  }
+  // Scaled up twice with bars above and below.
+  Viewport tall = fit_viewport(832, 1500);
+  LogicalPoint p = window_to_logical(tall, 416, tall.y + 672);
+  EXPECT_NEAR(p.x, 208, 1e-9);
+  EXPECT_NEAR(p.y, 336, 1e-9);
+  LogicalPoint c = clamp_logical(window_to_logical(tall, -50, 2000));
+  EXPECT_EQ(c.x, 0);
+  EXPECT_EQ(c.y, 671);
+}
+
+TEST(Viewport, InitialWindowKeepsTheAspectInsideTheDisplay) {
+  int w, h;
+  initial_window_size(1920, 1040, w, h);
+  EXPECT_LE(h, 1040);
+  EXPECT_NEAR(double(w) / h, 416.0 / 672, 0.01);
+  EXPECT_GT(h, 672);  // a 1080p display shows it larger than 1:1
+  initial_window_size(800, 500, w, h);
+  EXPECT_LE(h, 500);
+  EXPECT_LE(w, 800);
+}
+
+TEST(DoubleTap, SecondTapSoonAndNear) {
+  struct Tap {
+    double x, y;
+    uint32_t ms;
+    bool want;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Tap> taps;
+  } cases[] = {
+      {"quick and near", {{100, 100, 1000, false}, {105, 103, 1200, true}}},
+      {"exactly 300 ms", {{100, 100, 1000, false}, {100, 100, 1300, true}}},
+      {"too late", {{100, 100, 1000, false}, {100, 100, 1301, false}}},
+      {"too far", {{100, 100, 1000, false}, {140, 100, 1100, false}}},
+      {"too late, then the late tap starts a new pair",
+       {{100, 100, 1000, false}, {100, 100, 1400, false}, {100, 100, 1500, true}}},
+      {"three quick taps are one double tap",
+       {{100, 100, 1000, false}, {100, 100, 1100, true}, {100, 100, 1200, false}}},
+      {"far tap starts a new pair",
+       {{10, 10, 1000, false}, {200, 200, 1100, false}, {202, 200, 1250, true}}},
+      {"the tick counter wraps", {{50, 50, 0xFFFFFFA0u, false}, {50, 50, 0x40, true}}},
+  };
+  for (const Case& c : cases) {
+    DoubleTap d;
+    for (size_t i = 0; i < c.taps.size(); ++i)
+      EXPECT_EQ(d.tap(c.taps[i].x, c.taps[i].y, c.taps[i].ms), c.taps[i].want)
+          << c.what << ", tap " << i;
+  }
+}
+
+// ---- SDL events to input events
+
+SDL_Event mouse_button(Uint32 type, Uint8 button, int x, int y, Uint32 ms = 0,
+                       Uint32 which = 0) {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof e);
+  e.type = type;
+  e.button.button = button;
+  e.button.x = x;
+  e.button.y = y;
+  e.button.timestamp = ms;
+  e.button.which = which;
+  return e;
+}
+SDL_Event mouse_motion(int x, int y, Uint32 which = 0) {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof e);
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  e.motion.which = which;
+  return e;
+}
+SDL_Event key(SDL_Keycode k, Uint16 mod = 0, Uint8 repeat = 0) {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof e);
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = k;
+  e.key.keysym.mod = mod;
+  e.key.repeat = repeat;
+  return e;
+}
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, Uint32 ms = 0) {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof e);
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  e.tfinger.timestamp = ms;
+  return e;
+}
+
+std::string describe(const std::vector<InputEvent>& v) {
+  static const char* names[] = {"move", "press", "release", "secondary",
+                                "middle", "back", "text", "key"};
+  std::string s;
+  for (const InputEvent& e : v) {
+    if (!s.empty()) s += " ";
+    s += names[e.type];
+    if (e.type <= InputEvent::Middle)
+      s += "(" + std::to_string(int(e.x)) + "," + std::to_string(int(e.y)) + ")";
+    if (e.type == InputEvent::Text) s += "\"" + e.text + "\"";
+    if (e.type == InputEvent::KeyPress) s += std::to_string(int(e.key));
+  }
+  return s;
+}
+
+struct Mapper {
+  InputMapper m;
+  InputContext ctx;
+  std::vector<InputEvent> out;
+  Mapper() {
+    ctx.view = fit_viewport(1000, 672);  // bars of 292 pixels on both sides
+    ctx.win_w = 1000;
+    ctx.win_h = 672;
+  }
+  std::string feed(std::initializer_list<SDL_Event> evs) {
+    out.clear();
+    for (const SDL_Event& e : evs) m.handle(e, ctx, out);
+    return describe(out);
+  }
+};
+
+TEST(Input, MouseButtonsMapToTheGamesPresses) {
+  Mapper t;
+  EXPECT_EQ(t.feed({mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 392, 200),
+                    mouse_motion(420, 210), mouse_motion(440, 220),
+                    mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 440, 220)}),
+            "move(100,200) press(100,200) move(148,220) release(148,220)");
+  EXPECT_EQ(t.feed({mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 392, 200)}),
+            "move(100,200) secondary(100,200)");
+  EXPECT_EQ(t.feed({mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 392, 200)}),
+            "move(100,200) middle(100,200)");
+  // Two quick left clicks on a desktop are two presses, never a secondary press.
+  EXPECT_EQ(t.feed({mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 392, 200, 100),
+                    mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 392, 200, 150),
+                    mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 392, 200, 250)}),
+            "move(100,200) press(100,200) release(100,200) press(100,200)");
+}
+
+TEST(Input, LetterboxBarsAreNotTheGames) {
+  Mapper t;
+  // Presses and hovering in the bars go nowhere.
+  EXPECT_EQ(t.feed({mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 200),
+                    mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 100, 200),
+                    mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 900, 200),
+                    mouse_motion(50, 50)}),
+            "");
+  // A drag that runs into a bar still ends, at the screen's edge.
+  EXPECT_EQ(t.feed({mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 400, 300),
+                    mouse_motion(100, 300),
+                    mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 50, 300)}),
+            "move(108,300) press(108,300) move(0,300) release(0,300)");
+}
+
+TEST(Input, TouchesTakeTheFirstFingerOnceAndDoubleTapsOnPhones) {
+  Mapper t;
+  // A finger at the screen's centre; its synthetic mouse twin is ignored.
+  EXPECT_EQ(t.feed({finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f, 100),
+                    mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, 336, 100,
+                                 SDL_TOUCH_MOUSEID),
+                    finger(SDL_FINGERDOWN, 8, 0.6f, 0.5f, 110),  // a second finger
+                    finger(SDL_FINGERMOTION, 8, 0.6f, 0.6f, 120),
+                    finger(SDL_FINGERUP, 7, 0.5f, 0.5f, 150),
+                    mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 500, 336, 150,
+                                 SDL_TOUCH_MOUSEID)}),
+            "move(208,336) press(208,336) release(208,336)");
+  // The second tap soon after: a double tap.
+  EXPECT_EQ(t.feed({finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f, 300)}),
+            "move(208,336) press(208,336) secondary(208,336)");
+  t.feed({finger(SDL_FINGERUP, 9, 0.5f, 0.5f, 320)});
+  // Playing as a phone on a desktop, two quick clicks are a double tap too.
+  Mapper phone;
+  phone.ctx.phone = true;
+  EXPECT_EQ(phone.feed({mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 392, 200, 100),
+                        mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 392, 200, 150),
+                        mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 394, 202, 350)}),
+            "move(100,200) press(100,200) release(100,200) move(102,202) press(102,202) "
+            "secondary(102,202)");
+}
+
+TEST(Input, KeysBackAndText) {
+  Mapper t;
+  EXPECT_EQ(t.feed({key(SDLK_ESCAPE), key(SDLK_AC_BACK), key(SDLK_ESCAPE, 0, 1)}), "back back");
+  EXPECT_EQ(t.feed({key(SDLK_RETURN), key(SDLK_KP_ENTER), key(SDLK_LEFT), key(SDLK_a)}),
+            "key0 key0 key2");
+  // Backspace is Back only while no text is being typed.
+  EXPECT_EQ(t.feed({key(SDLK_BACKSPACE)}), "back key1");
+  t.ctx.typing = true;
+  EXPECT_EQ(t.feed({key(SDLK_BACKSPACE), key(SDLK_BACKSPACE, 0, 1)}), "key1 key1");
+  // Alt+Enter and F11 switch full screen and are not the game's Enter.
+  EXPECT_EQ(t.feed({key(SDLK_RETURN, KMOD_LALT), key(SDLK_F11)}), "");
+  EXPECT_TRUE(t.m.fullscreen_toggle_requested);
+
+  SDL_Event text;
+  std::memset(&text, 0, sizeof text);
+  text.type = SDL_TEXTINPUT;
+  std::strcpy(text.text.text, "a\tb\x7f\xc2\xa3");  // a, tab, b, DEL, pound sign
+  EXPECT_EQ(t.feed({text}), "text\"ab\xc2\xa3\"");
+  std::strcpy(text.text.text, "\n");
+  EXPECT_EQ(t.feed({text}), "");
+}
+
+TEST(Options, CommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    const char* error_part;
+  } cases[] = {
+      {{}, true, ""},
+      {{"--device", "android", "--seed", "42", "--save-dir", "/tmp/x", "--fullscreen"}, true, ""},
+      {{"--device=ios"}, true, ""},
+      {{"--script", "a.sim"}, true, ""},
+      {{"--device", "windows"}, false, "unknown device"},
+      {{"--device"}, false, "needs"},
+      {{"--seed", "-3"}, false, "--seed"},
+      {{"--seed", "12abc"}, false, "--seed"},
+      {{"--seed", "99999999999999999999999"}, false, "--seed"},
+      {{"--save-dir", ""}, false, "--save-dir"},
+      {{"--fullscreen=yes"}, false, "takes no value"},
+      {{"--frobnicate"}, false, "unknown option"},
+      {{"play"}, false, "unknown option"},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    std::string error;
+    EXPECT_EQ(parse_options(c.args, o, error), c.ok) << (c.args.empty() ? "" : c.args[0]);
+    EXPECT_NE(error.find(c.error_part), std::string::npos) << error;
+  }
+  Options o;
+  std::string error;
+  ASSERT_TRUE(parse_options({"--device", "android", "--seed", "42", "--save-dir", "/tmp/x"}, o,
+                            error));
+  EXPECT_EQ(o.device, DeviceKind::Android);
+  EXPECT_TRUE(o.has_seed);
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.save_dir, "/tmp/x");
+}
+
+}  // namespace
+}  // namespace cubi
