@@ -402,8 +402,10 @@ void obstacle_stop(World& w, Entity& e) {
   e.set(F_endy, e.y());
   stop_move_sound(w);
   if (is1(e, F_touched)) {
+    bool swiped = false;
     for (FieldId f : kDirs) {
       if (!is1(e, f)) continue;
+      swiped = true;
       e.speed = 0;
       e.set(f, 0);
       e.set(F_touched, 0);
@@ -414,7 +416,8 @@ void obstacle_stop(World& w, Entity& e) {
       else
         e.ystart = e.y();
     }
-    w.sfx(S.collide);  // only a swiped block makes the stop sound
+    // Only a swiped block makes the stop sound; one only tapped before it fell does not.
+    if (swiped) w.sfx(S.collide);
   }
   w.snap(e);
   e.speed = 0;
