@@ -178,7 +178,6 @@ TEST(BoardStop, FallingCrackedBlockStopsSilentlySwipedBlockSounds) {
   EXPECT_TRUE(Board::has(ev, "haptic 34"));
   EXPECT_TRUE(Board::has(ev, "haptic 97"));
   EXPECT_TRUE(Board::has(ev, "sound sndbloccollison"));
-
 }
 
 TEST(BoardLooks, StarColoursFollowTheColourAndItsLook) {
