@@ -126,7 +126,7 @@ TEST(Synth, EffectsHaveMatchedLoudness) {
   for (const SoundDef& d : sound_catalog())
     if (!d.music) loud.push_back({loudness(rendered().at(d.name)), d.name});
   std::sort(loud.begin(), loud.end());
-  EXPECT_GT(loud.front().first, loud.back().first * 0.5)
+  EXPECT_GT(loud.front().first, loud.back().first * 0.65)
       << loud.front().second << " is much quieter than " << loud.back().second;
 }
 

@@ -267,7 +267,7 @@ void snd_type(Buf& b, Noise& n) {
   // A key of the on-screen keyboard: a crisp little tick.
   burst(b, n, 0.0f, 2800.0f, 2.0f, 0.005f, 1.0f, 0.0f);
   thump(b, 0.0f, 1900.0f, 1700.0f, 0.005f, 0.008f, 0.6f);
-  thump(b, 0.0f, 700.0f, 600.0f, 0.01f, 0.014f, 0.5f);  // a little body under the tick
+  thump(b, 0.0f, 760.0f, 640.0f, 0.01f, 0.02f, 0.8f);  // a little body under the tick
   fade_edges(b, 0.0003f, 0.008f);
 }
 

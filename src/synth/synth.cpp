@@ -54,8 +54,19 @@ float loudness_of(const Buf& b) {
   return float(std::sqrt(std::max(0.0, best) / double(std::min(win, b.frames()))));
 }
 
+// A gentle saturation on the whole mix: the rare highest peaks (a kick, a crack) are rounded
+// off so the body of the sound can sit louder under the same peak. Sample by sample, so a
+// track's loop stays seamless.
+void saturate(Buf& b, float drive) {
+  float pk = peak_of(b);
+  if (pk <= 0.0f) return;
+  float in = drive / pk, out = 1.0f / std::tanh(drive);
+  for (float* ch : {b.l.data(), b.r.data()})
+    for (size_t i = 0; i < b.frames(); ++i) ch[i] = std::tanh(ch[i] * in) * out;
+}
+
 // Effects: every sound at the same short-term loudness unless its peak would pass the cap.
-constexpr float kEffectLoudness = 0.075f;
+constexpr float kEffectLoudness = 0.1f;
 
 }  // namespace
 
@@ -74,6 +85,7 @@ Pcm render(std::string_view name, int rate) {
   if (int ms = music_length_ms(name); ms > 0) {
     Buf b(rate, frames_for(ms, rate));
     render_music(name, b);
+    saturate(b, 1.6f);
     float pk = peak_of(b);
     return to_pcm(b, pk > 0 ? kMusicPeak / pk : 0.0f);
   }
@@ -81,6 +93,7 @@ Pcm render(std::string_view name, int rate) {
   if (ms <= 0) return {};
   Buf b(rate, frames_for(ms, rate));
   if (!render_effect(name, b)) return {};
+  saturate(b, 1.4f);
   float pk = peak_of(b), loud = loudness_of(b);
   float gain = pk > 0 ? std::min(kEffectPeak / pk, kEffectLoudness / std::max(loud, 1e-6f)) : 0.0f;
   return to_pcm(b, gain);

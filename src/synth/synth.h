@@ -28,8 +28,8 @@ struct Buf {
 
 // Levels leave headroom: music plus three effects at their peaks together stay within full
 // scale, so the mixer never has to clip in play.
-constexpr float kMusicPeak = 0.18f;
-constexpr float kEffectPeak = 0.26f;
+constexpr float kMusicPeak = 0.2f;
+constexpr float kEffectPeak = 0.25f;
 
 // Frames of a sound lasting length_ms at rate (rounded to the nearest frame).
 size_t frames_for(int length_ms, int rate);
