@@ -55,11 +55,15 @@ void run(benchmark::State& state, DeviceKind d) {
   state.SetLabel("goal < 50 us/frame");
 }
 
-void BM_Board247Frame_Desktop(benchmark::State& state) { run(state, DeviceKind::Desktop); }
+void BM_Board247Frame_Desktop(benchmark::State& state) {
+  run(state, DeviceKind::Desktop);
+}
 BENCHMARK(BM_Board247Frame_Desktop)->Unit(benchmark::kMicrosecond);
 
 // On a phone every resting block also sets the level controller's alarm each frame.
-void BM_Board247Frame_Phone(benchmark::State& state) { run(state, DeviceKind::Android); }
+void BM_Board247Frame_Phone(benchmark::State& state) {
+  run(state, DeviceKind::Android);
+}
 BENCHMARK(BM_Board247Frame_Phone)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Board behaviour that a scenario script cannot see well: the crack odds over many draws,
 // the platform calls of stops and removals, the crack's timing, the parked base entity.
+#include "board/board.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "board/board.h"
 #include "game/modules.h"
 #include "platform/headless.h"
 #include "runtime/world.h"
@@ -212,9 +213,9 @@ TEST(BoardLooks, StarColoursFollowTheColourAndItsLook) {
     b.frames(1);
     b.take();
     b.w->destroy(e);
-    EXPECT_EQ(b.take(), (std::vector<std::string>{
-                            std::string("effect star medium 76 108 ") + c.first,
-                            std::string("effect star large 76 108 ") + c.second}))
+    EXPECT_EQ(b.take(),
+              (std::vector<std::string>{std::string("effect star medium 76 108 ") + c.first,
+                                        std::string("effect star large 76 108 ") + c.second}))
         << c.kind << " look " << c.look;
   }
 }
@@ -315,9 +316,9 @@ TEST(BoardSoak, RandomPlayKeepsBlocksOnTheGrid) {
       b.spawn("obj_endblock", -32, y);
       b.spawn("obj_endblock", 416, y);
     }
-    const char* kinds[] = {"obj_redblock",   "obj_lightblueblock", "obj_greenblock",
-                           "obj_yellowblock", "obj_orangeblock",   "obj_blueblock",
-                           "objgreencracked", "obj_anyblock_bonus", "objDud_block",
+    const char* kinds[] = {"obj_redblock",      "obj_lightblueblock", "obj_greenblock",
+                           "obj_yellowblock",   "obj_orangeblock",    "obj_blueblock",
+                           "objgreencracked",   "obj_anyblock_bonus", "objDud_block",
                            "objbreakable_block"};
     for (double y = 0; y <= 576; y += 32)
       for (double x = 0; x <= 384; x += 32)
@@ -341,8 +342,8 @@ TEST(BoardSoak, RandomPlayKeepsBlocksOnTheGrid) {
             << e.x() << "," << e.y();
         if (e.speed != 0) continue;
         ASSERT_TRUE(int(e.x()) % 32 == 0 && int(e.y()) % 32 == 0 && e.x() == int(e.x()))
-            << "seed " << seed << " frame " << f << " " << w.reg().def(e.kind).name
-            << " rests at " << e.x() << "," << e.y();
+            << "seed " << seed << " frame " << f << " " << w.reg().def(e.kind).name << " rests at "
+            << e.x() << "," << e.y();
         for (const Entity* o : resting)
           ASSERT_FALSE(o->x() == e.x() && o->y() == e.y())
               << "seed " << seed << " frame " << f << " two blocks in " << e.x() << "," << e.y();

@@ -19,8 +19,7 @@ void parent_create(World& w, Entity& e) {
 }
 
 void any_press(World& w, Entity& e) {
-  if (w.st.drawinfoonexit != 0 || e.get(F_blockautomove) != 0 ||
-      e.get(F_directionmoving) != 0)
+  if (w.st.drawinfoonexit != 0 || e.get(F_blockautomove) != 0 || e.get(F_directionmoving) != 0)
     return;
   // The first touch point must lie on the block itself, edges included.
   if (w.mouse_x >= e.x() && w.mouse_x <= e.x() + 32 && w.mouse_y >= e.y() &&
@@ -28,8 +27,12 @@ void any_press(World& w, Entity& e) {
     begin_drag(w, e);
 }
 
-void any_release_over(World&, Entity& e) { e.set(F_obj_istouched, 0); }
-void any_release_any(World& w, Entity& e) { decide_swipe(w, e); }
+void any_release_over(World&, Entity& e) {
+  e.set(F_obj_istouched, 0);
+}
+void any_release_any(World& w, Entity& e) {
+  decide_swipe(w, e);
+}
 
 void any_begin(World& w, Entity& e) {
   if (e.get(F_blockbeencracked) == 0 && e.speed > 0) register_slide(e);
@@ -63,9 +66,15 @@ void any_end(World& w, Entity& e) {
   if (crack_roll(w, e)) e.set(F_blockbeencracked, 2);
 }
 
-void parent_alarm0(World&, Entity& e) { e.set(F_BlockTimeout, 0); }
-void parent_alarm2(World&, Entity& e) { e.set(F_directionmoving, 0); }
-void any_gone(World& w, Entity& e) { w.destroy(e); }
+void parent_alarm0(World&, Entity& e) {
+  e.set(F_BlockTimeout, 0);
+}
+void parent_alarm2(World&, Entity& e) {
+  e.set(F_directionmoving, 0);
+}
+void any_gone(World& w, Entity& e) {
+  w.destroy(e);
+}
 
 void bonus_create(World& w, Entity& e) {
   w.set_sprite(e, g_any_sprite);

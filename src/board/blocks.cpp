@@ -8,10 +8,8 @@ const ColourInfo kColour[kColours] = {
     {&Record::lightbluepick, &Record::litebluetotalscore, 5, 0x0080FF, 0x0080C0, 0x00263C,
      0x000000},
     {&Record::greenpick, &Record::greentotalscore, 5, 0x00BB00, 0x006600, 0x00BB00, 0x006600},
-    {&Record::yellowpick, &Record::yellowtotalscore, 10, 0xFFFF0F, 0xB9B900, 0xFFFF0F,
-     0xB9B900},
-    {&Record::orangepick, &Record::orangetotalscore, 15, 0xEA4D00, 0xB05800, 0xFFFFFF,
-     0x373737},
+    {&Record::yellowpick, &Record::yellowtotalscore, 10, 0xFFFF0F, 0xB9B900, 0xFFFF0F, 0xB9B900},
+    {&Record::orangepick, &Record::orangetotalscore, 15, 0xEA4D00, 0xB05800, 0xFFFFFF, 0x373737},
     {&Record::bluepick, &Record::bluetotalscore, 20, 0x0000FF, 0x000055, 0x640064, 0x280028},
 };
 

@@ -12,10 +12,9 @@ struct Kinds {
   KindId block = kNoKind;  // obj_block_controler, the family every coloured block belongs to
   KindId colour[kColours] = {};
   KindId cracked[kColours] = {};
-  KindId any = kNoKind;        // obj_anyblock_bonus
-  KindId any_parent = kNoKind; // objanyblockparent
-  KindId gameover = kNoKind, dud = kNoKind, breakable = kNoKind, end = kNoKind,
-         tut_dud = kNoKind;
+  KindId any = kNoKind;         // obj_anyblock_bonus
+  KindId any_parent = kNoKind;  // objanyblockparent
+  KindId gameover = kNoKind, dud = kNoKind, breakable = kNoKind, end = kNoKind, tut_dud = kNoKind;
   // Kinds of other modules that blocks create or poke.
   KindId end_check = kNoKind, level_ctrl = kNoKind, tut_ctrl = kNoKind, menu = kNoKind,
          credits = kNoKind;
@@ -58,7 +57,9 @@ constexpr double kCrackFallSpeed = 2;
 constexpr double kDropSpeed = 4;
 constexpr int kTapLock = 65;
 
-inline bool is1(const Entity& e, FieldId f) { return e.get(f) == 1; }
+inline bool is1(const Entity& e, FieldId f) {
+  return e.get(f) == 1;
+}
 
 // Sets every block field to its start value (movecracked and droperblocker only when asked).
 void reset_block_fields(World& w, Entity& e, bool with_movecracked, bool with_droperblocker);
@@ -99,7 +100,7 @@ extern const ColourInfo kColour[kColours];
 extern SpriteId g_look[kColours][3];
 extern SpriteId g_cracked_look[kColours][3];
 
-int colour_index(KindId k);  // 0 to 5 for a colour or cracked kind, -1 otherwise
+int colour_index(KindId k);          // 0 to 5 for a colour or cracked kind, -1 otherwise
 int look_of(const World& w, int c);  // a look field outside 0 to 2 shows look 0
 // The two star bursts of a removed block at 12 pixels right and down of its position.
 void star_bursts(World& w, const Entity& e, Color first, Color second);

@@ -6,7 +6,9 @@ namespace cubi::board {
 
 namespace {
 
-void end_touch(World& w, Entity&, Entity& block) { obstacle_stop(w, block); }
+void end_touch(World& w, Entity&, Entity& block) {
+  obstacle_stop(w, block);
+}
 
 void dud_touch(World& w, Entity& dud, Entity& block) {
   obstacle_stop(w, block);
@@ -20,24 +22,36 @@ void breakable_create(World&, Entity& e) {
   e.image_speed = 0;
 }
 
-void breakable_touch(World& w, Entity& brk, Entity&) { breakable_hit(w, brk); }
+void breakable_touch(World& w, Entity& brk, Entity&) {
+  breakable_hit(w, brk);
+}
 
 void breakable_alarm0(World& w, Entity& e) {
   e.image_index = 4;  // broken
   w.set_alarm(e, 1, 5);
 }
-void breakable_alarm1(World& w, Entity& e) { w.destroy(e); }
-void breakable_alarm2(World&, Entity& e) { e.set(F_braekblockbeenhit, 0); }
+void breakable_alarm1(World& w, Entity& e) {
+  w.destroy(e);
+}
+void breakable_alarm2(World&, Entity& e) {
+  e.set(F_braekblockbeenhit, 0);
+}
 
-void tut_dud_create(World& w, Entity&) { w.st.tutinfo = 12; }
+void tut_dud_create(World& w, Entity&) {
+  w.st.tutinfo = 12;
+}
 
 void tut_dud_step(World& w, Entity& e) {
   if (w.chance(14)) w.effect(Fx::Ring, FxSize::Small, e.x() + 16, e.y() + 16, 0x00FF00, true);
 }
 
 // Whichever of the two is visited first, the block stops and the target goes.
-void tut_dud_touch(World& w, Entity& dud, Entity& block) { stop_at_obstacle(w, block, dud); }
-void tut_dud_middle(World& w, Entity& e) { w.destroy(e); }
+void tut_dud_touch(World& w, Entity& dud, Entity& block) {
+  stop_at_obstacle(w, block, dud);
+}
+void tut_dud_middle(World& w, Entity& e) {
+  w.destroy(e);
+}
 
 }  // namespace
 

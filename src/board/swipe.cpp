@@ -9,7 +9,9 @@ namespace cubi::board {
 namespace {
 
 const FieldId kDirs[4] = {F_x_right, F_x_left, F_y_up, F_y_down};  // the stop order
-bool horizontal(FieldId f) { return f == F_x_right || f == F_x_left; }
+bool horizontal(FieldId f) {
+  return f == F_x_right || f == F_x_left;
+}
 
 // Crack odds by difficulty: two draws of 1 in `first` and 1 in `second`, both must succeed.
 struct Odds {
@@ -99,7 +101,9 @@ void base_press(World& w, Entity& e) {
     begin_drag(w, e);
 }
 
-void base_release_over(World&, Entity& e) { e.set(F_obj_istouched, 0); }
+void base_release_over(World&, Entity& e) {
+  e.set(F_obj_istouched, 0);
+}
 
 void base_release_any(World& w, Entity& e) {
   if (w.st.levellost == 0) decide_swipe(w, e);
@@ -123,8 +127,7 @@ void base_step(World& w, Entity& e) {
   w.st.overalscorebak = st.score;
   if (w.is_phone() && e.get(F_droperblocker) != 1) {
     if (is1(e, F_playermovedbloc)) w.haptic(34);
-    if (e.speed == 0 && e.get(F_playermovedbloc) == 0 && st.tutorial == 0)
-      level_ctrl_alarm1(w, 2);
+    if (e.speed == 0 && e.get(F_playermovedbloc) == 0 && st.tutorial == 0) level_ctrl_alarm1(w, 2);
   }
   if (st.dumpermode == 1 && is1(e, F_playermovedbloc)) w.sfx(S.move);
 }
@@ -165,9 +168,15 @@ void base_end(World& w, Entity& e) {
   }
 }
 
-void base_alarm0(World&, Entity& e) { e.set(F_BlockTimeout, 0); }
-void base_alarm2(World&, Entity& e) { e.set(F_directionmoving, 0); }
-void base_middle(World& w, Entity& e) { w.destroy(e); }
+void base_alarm0(World&, Entity& e) {
+  e.set(F_BlockTimeout, 0);
+}
+void base_alarm2(World&, Entity& e) {
+  e.set(F_directionmoving, 0);
+}
+void base_middle(World& w, Entity& e) {
+  w.destroy(e);
+}
 
 // ---- stopping
 
@@ -252,18 +261,22 @@ void resolve(World& w, Entity& a, Entity& b) {
     family_stop(w, a, b, w.is_a(b, K.any_parent) ? Against::Any : Against::Block);
 }
 
-void block_vs_breakable(World& w, Entity& e, Entity& brk) { stop_at_obstacle(w, e, brk); }
-void block_vs_tut_dud(World& w, Entity& e, Entity& dud) { stop_at_obstacle(w, e, dud); }
+void block_vs_breakable(World& w, Entity& e, Entity& brk) {
+  stop_at_obstacle(w, e, brk);
+}
+void block_vs_tut_dud(World& w, Entity& e, Entity& dud) {
+  stop_at_obstacle(w, e, dud);
+}
 
 }  // namespace
 
 // ---- shared helpers
 
 void reset_block_fields(World&, Entity& e, bool with_movecracked, bool with_droperblocker) {
-  for (FieldId f : {F_drag_start_x, F_drag_start_y, F_dragging, F_obj_istouched, F_touched,
-                    F_pressed, F_x_right, F_x_left, F_y_up, F_y_down, F_directionmoving,
-                    F_blockautomove, F_BlockEffect, F_playermovedbloc, F_blockbeencracked,
-                    F_BlockTimeout})
+  for (FieldId f :
+       {F_drag_start_x, F_drag_start_y, F_dragging, F_obj_istouched, F_touched, F_pressed,
+        F_x_right, F_x_left, F_y_up, F_y_down, F_directionmoving, F_blockautomove, F_BlockEffect,
+        F_playermovedbloc, F_blockbeencracked, F_BlockTimeout})
     e.set(f, 0);
   if (with_movecracked) e.set(F_movecracked, 0);
   if (with_droperblocker) e.set(F_droperblocker, 0);
@@ -271,7 +284,9 @@ void reset_block_fields(World&, Entity& e, bool with_movecracked, bool with_drop
   e.set(F_endy, e.y());
 }
 
-bool phone_vibrating(const World& w) { return w.is_phone() && w.st.vibrations == 1; }
+bool phone_vibrating(const World& w) {
+  return w.is_phone() && w.st.vibrations == 1;
+}
 void level_ctrl_alarm1(World& w, int frames) {
   set_alarm_of(w, K.level_ctrl, g_level_ctrl_hint, 1, frames);
 }
@@ -307,8 +322,7 @@ void begin_drag(World& w, Entity& e) {
 
 void decide_swipe(World& w, Entity& e) {
   const Record& st = w.st;
-  if (st.drawinfoonexit != 0 || e.get(F_directionmoving) != 0 || !is1(e, F_obj_istouched))
-    return;
+  if (st.drawinfoonexit != 0 || e.get(F_directionmoving) != 0 || !is1(e, F_obj_istouched)) return;
   e.set(F_dragging, 0);
   double dx = w.mouse_x - e.get(F_drag_start_x);
   double dy = w.mouse_y - e.get(F_drag_start_y);
@@ -334,14 +348,10 @@ void decide_swipe(World& w, Entity& e) {
 void slide_start(World& w, Entity& e) {
   if (!is1(e, F_pressed)) return;
   // A swipe toward an occupied cell waits: it starts as soon as the cell frees.
-  if (is1(e, F_x_right) && w.place_free(e, e.x() + kProbe, e.y()))
-    w.set_motion(e, kSlideSpeed, 0);
-  if (is1(e, F_x_left) && w.place_free(e, e.x() - kProbe, e.y()))
-    w.set_motion(e, kSlideSpeed, 180);
-  if (is1(e, F_y_down) && w.place_free(e, e.x(), e.y() + kProbe))
-    w.set_motion(e, kSlideSpeed, 270);
-  if (is1(e, F_y_up) && w.place_free(e, e.x(), e.y() - kProbe))
-    w.set_motion(e, kSlideSpeed, 90);
+  if (is1(e, F_x_right) && w.place_free(e, e.x() + kProbe, e.y())) w.set_motion(e, kSlideSpeed, 0);
+  if (is1(e, F_x_left) && w.place_free(e, e.x() - kProbe, e.y())) w.set_motion(e, kSlideSpeed, 180);
+  if (is1(e, F_y_down) && w.place_free(e, e.x(), e.y() + kProbe)) w.set_motion(e, kSlideSpeed, 270);
+  if (is1(e, F_y_up) && w.place_free(e, e.x(), e.y() - kProbe)) w.set_motion(e, kSlideSpeed, 90);
 }
 
 void slide_registration(World& w, Entity& e) {
@@ -349,13 +359,10 @@ void slide_registration(World& w, Entity& e) {
   static const struct {
     FieldId f;
     double dx, dy;
-  } probes[4] = {{F_x_right, kProbe, 0},
-                 {F_x_left, -kProbe, 0},
-                 {F_y_down, 0, kProbe},
-                 {F_y_up, 0, -kProbe}};
+  } probes[4] = {
+      {F_x_right, kProbe, 0}, {F_x_left, -kProbe, 0}, {F_y_down, 0, kProbe}, {F_y_up, 0, -kProbe}};
   for (const auto& p : probes) {
-    if (is1(e, p.f) && e.get(F_BlockEffect) == 0 &&
-        w.place_free(e, e.x() + p.dx, e.y() + p.dy)) {
+    if (is1(e, p.f) && e.get(F_BlockEffect) == 0 && w.place_free(e, e.x() + p.dx, e.y() + p.dy)) {
       e.set(F_playermovedbloc, 1);
       e.set(F_BlockEffect, 1);
     }
