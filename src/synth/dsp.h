@@ -84,6 +84,7 @@ class Osc {
         v += poly_blep(t, dt_);
         float t2 = t - duty_ + (t < duty_ ? 1.0f : 0.0f);
         v -= poly_blep(t2, dt_);
+        v -= 2.0f * duty_ - 1.0f;  // a narrow pulse is off-centre; keep it free of DC
         break;
       }
     }

@@ -40,7 +40,8 @@ Voice drum(Instr ins, float r) {
         float t = float(i) / r;
         ph += (46.0f + 120.0f * std::exp(-t / 0.035f)) / r;
         float a = std::min(1.0f, t / 0.001f);
-        v[i] = a * (sine(ph) * std::exp(-t / 0.13f) + n.white() * 0.25f * std::exp(-t / 0.002f));
+        v[i] = a *
+               (sine(ph) * 0.75f * std::exp(-t / 0.13f) + n.white() * 0.2f * std::exp(-t / 0.002f));
       }
       break;
     }
@@ -137,7 +138,7 @@ Voice pitched(Instr ins, int midi, size_t n, float r) {
     case Instr::Bass: {
       Osc tri(Osc::Triangle, f, r), sub(Osc::Sine, f, r);
       Adsr e = fit_env(r, 0.005f, 0.25f, 0.6f, 0.03f, n);
-      for (size_t i = 0; i < n; ++i) v[i] = (tri.next() * 0.7f + sub.next() * 0.5f) * e.next();
+      for (size_t i = 0; i < n; ++i) v[i] = (tri.next() * 0.55f + sub.next() * 0.4f) * e.next();
       break;
     }
     case Instr::SynBass: {
@@ -147,7 +148,7 @@ Voice pitched(Instr ins, int midi, size_t n, float r) {
       for (size_t i = 0; i < n; ++i) {
         float t = float(i) / r;
         if ((i & 15) == 0) lp.set(180.0f + 2200.0f * std::exp(-t / 0.09f), 1.4f, r);
-        v[i] = lp.lp(saw.next()) * e.next();
+        v[i] = lp.lp(saw.next()) * e.next() * 0.8f;
       }
       break;
     }
@@ -175,7 +176,10 @@ Voice pitched(Instr ins, int midi, size_t n, float r) {
       std::vector<float> d(p);
       OnePole lp;
       lp.set_lp(f * 5.0f, r);
-      for (auto& x : d) x = lp.lp(nz.white());
+      float mean = 0.0f;
+      for (auto& x : d) mean += (x = lp.lp(nz.white()));
+      mean /= float(p);
+      for (auto& x : d) x -= mean;  // the loop keeps DC for ever, so start without any
       Adsr e = fit_env(r, 0.001f, 10.0f, 1.0f, 0.03f, n);
       size_t j = 0;
       for (size_t i = 0; i < n; ++i) {
