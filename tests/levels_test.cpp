@@ -1,5 +1,7 @@
 // Levels: the fill odds and the music picks over many seeded trials, the extra life from
 // level 50 on, the summary panel and the points flash as drawn.
+#include "levels/levels.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -382,6 +384,50 @@ TEST(BlockDrop, DropsComeAtTheirOddsOnlyInColoursStillOnTheBoard) {
   }
   EXPECT_NEAR(drops[0] / double(frames), 0.265 / 75, 0.25 * 0.265 / 75);
   EXPECT_NEAR(drops[1] / double(frames), 0.232 / 75, 0.25 * 0.232 / 75);
+}
+
+TEST(LevelCounter, GameOverTurnsEveryBlockInertAndLeavesForTheHighScores) {
+  Game g(20);
+  g.w->st.diffsetting = 8;
+  g.enter("room1Maingame");
+  const KindId block = g.kind("obj_block_controler"), dead = g.kind("obj_gameoverblock");
+  const int n = g.w->count(block);
+  ASSERT_EQ(n, 247);
+  levels::game_over(*g.w);
+  EXPECT_EQ(g.w->count(block), 0);
+  EXPECT_EQ(g.w->count(dead), n);
+  EXPECT_EQ(g.w->count(g.kind("obj_Game_HUD")), 0);
+  g.frames(1);
+  EXPECT_EQ(g.w->screen_name(), "HighScores");
+}
+
+TEST(AnyBlockPlacer, EachPlacedBlockCostsItsShareOfTheBudget) {
+  Game g(21);
+  Record& st = g.w->st;
+  st.diffsetting = 8;
+  g.enter("room1Maingame");
+  // A free bottom row: thirteen free cells, and no block above two free cells to crack.
+  const KindId block = g.kind("obj_block_controler"), any = g.kind("obj_anyblock_bonus"),
+               maker = g.kind("obj_anyblockmaker");
+  for (double x = 0; x <= 384; x += 32)
+    if (Entity* e = g.w->instance_position(x + 1, 577, block)) g.w->remove_silently(*e);
+  int placed = 0;
+  for (int f = 0; f < 40000 && placed < 3; ++f) {
+    if (!g.w->exists(maker)) g.w->create(maker, 0, 0);
+    const int before = g.w->count(any);
+    const double budget = st.anyblockcounter;
+    g.frames(1);
+    if (g.w->count(any) > before) {
+      ++placed;
+      const double spent = st.anyblockcounter - budget;
+      EXPECT_TRUE(spent == 76 || spent == 77) << spent;  // the cost, and maybe a budget tick
+      Entity* a = g.w->first(any);
+      ASSERT_NE(a, nullptr);
+      EXPECT_EQ(a->y(), 576);
+      g.w->remove_all_silently(any);
+    }
+  }
+  EXPECT_EQ(placed, 3);
 }
 
 }  // namespace
