@@ -57,12 +57,19 @@ float loudness_of(const Buf& b) {
 // A gentle saturation on the whole mix: the rare highest peaks (a kick, a crack) are rounded
 // off so the body of the sound can sit louder under the same peak. Sample by sample, so a
 // track's loop stays seamless.
+// A rational tanh, smooth and monotonic up to |x| = 3 (drives stay well below that).
+inline float soft(float x) {
+  x = std::clamp(x, -3.0f, 3.0f);
+  float x2 = x * x;
+  return x * (27.0f + x2) / (27.0f + 9.0f * x2);
+}
+
 void saturate(Buf& b, float drive) {
   float pk = peak_of(b);
   if (pk <= 0.0f) return;
-  float in = drive / pk, out = 1.0f / std::tanh(drive);
+  float in = drive / pk, out = 1.0f / soft(drive);
   for (float* ch : {b.l.data(), b.r.data()})
-    for (size_t i = 0; i < b.frames(); ++i) ch[i] = std::tanh(ch[i] * in) * out;
+    for (size_t i = 0; i < b.frames(); ++i) ch[i] = soft(ch[i] * in) * out;
 }
 
 // Effects: every sound at the same short-term loudness unless its peak would pass the cap.
