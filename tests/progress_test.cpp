@@ -425,7 +425,8 @@ TEST(HighScores, SurviveARestartAndTheResetLeavesItsPlaceholder) {
     EXPECT_EQ(t[0], (HiEntry{"Ann", 300}));
     EXPECT_EQ(t[1], (HiEntry{"Bob_SB", 300}));
     EXPECT_EQ(t[2], (HiEntry{"Cy", 22.5}));
-    highscore_reset(*g.w);
+    highscore_clear(*g.w);
+    highscore_write_placeholder(*g.w);
     EXPECT_TRUE(highscore_table(*g.w).empty());
     EXPECT_EQ(disk.files[kHiFile],
               "[SpaceHolder]\nHighscores=\"Just remaking the file will be over written\"\n");
@@ -628,6 +629,30 @@ TEST(NameEntry, KeyLabelsAndThePreviewBubble) {
   std::string name;
   ASSERT_TRUE(file_of(disk, kUserFile).text(kUserSection, "Name", name));
   EXPECT_EQ(name, "\\;");
+}
+
+TEST(Achievements, TheButtonPostsItsUnlocksOnAndroidOnly) {
+  for (DeviceKind kind : {DeviceKind::Android, DeviceKind::Ios, DeviceKind::Desktop}) {
+    MemStorage disk;
+    Game g(disk, kind);
+    World& w = *g.w;
+    w.st.tutorialfinish = 1;
+    w.st.timesplayed = 10;
+    w.create(w.reg().find_kind("objachiements"), 104, 316);
+    w.events.clear();
+    w.step({});
+    w.step({});
+    std::vector<std::string> posts;
+    for (const PfEvent& ev : w.events)
+      if (ev.type == PfEvent::PostAchievement) posts.push_back(w.format_event(ev));
+    if (kind == DeviceKind::Android) {
+      const std::string a = "games post-achievement test-achievement-2 100";
+      const std::string b = "games post-achievement test-achievement-3 100";
+      EXPECT_EQ(posts, (std::vector<std::string>{a, b, a, b}));  // again every frame
+    } else {
+      EXPECT_TRUE(posts.empty());
+    }
+  }
 }
 
 TEST(HighScoreScreen, EndOfGamePostsAndPrompt) {

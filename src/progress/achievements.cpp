@@ -200,7 +200,8 @@ void go_back_a_page(World& w) {
 
 // ---- objachiements: the main menu's button ----
 
-void achbutton_step(World& w, Entity&) {
+void achbutton_step(World& w, Entity& e) {
+  button_hover(w, e);
   if (w.device() != DeviceKind::Android) return;
   if (w.st.tutorialfinish >= 1) w.games_post_achievement(service_achievement_id(w, 2), 100);
   if (w.st.timesplayed >= 10) w.games_post_achievement(service_achievement_id(w, 3), 100);
@@ -286,7 +287,7 @@ void register_achievements(Registry& reg) {
 
   K_achbutton = reg.kind("objachiements");
   reg.define("objachiements")
-      .with_sprite(reg.define_sprite("sprachiements", 208, 48, 1))
+      .with_sprite(reg.define_sprite("spr_btn_achievements", 208, 48, 2))
       .on(Ev::Step, achbutton_step)
       .on(Ev::PressOver, achbutton_press)
       .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "Achievements"); });
@@ -300,12 +301,14 @@ void register_achievements(Registry& reg) {
 
   K_pageright = reg.kind("objpageright");
   reg.define("objpageright")
-      .with_sprite(reg.define_sprite("sprpageright", 96, 48, 1))
+      .with_sprite(reg.define_sprite("spr_btn_nextpage", 96, 48, 2))
+      .on(Ev::Step, button_hover)
       .on(Ev::PressOver, pageright_press)
       .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "Next >"); });
   K_pageleft = reg.kind("objPageleft");
   reg.define("objPageleft")
-      .with_sprite(reg.define_sprite("sprpageleft", 96, 48, 1))
+      .with_sprite(reg.define_sprite("spr_btn_prevpage", 96, 48, 2))
+      .on(Ev::Step, button_hover)
       .on(Ev::PressOver, pageleft_press)
       .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "< Back"); });
 

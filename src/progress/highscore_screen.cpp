@@ -79,8 +79,9 @@ void only_from_options(World& w, Entity& e) {
 }
 
 void reset_press(World& w, Entity&) {
-  highscore_reset(w);
+  highscore_clear(w);
   press_feedback(w);
+  highscore_write_placeholder(w);
 }
 
 void hsback_press(World& w, Entity&) {
@@ -107,7 +108,8 @@ void register_highscore_screen(Registry& reg) {
 
   K_gotohighscore = reg.kind("objGoToHighscore");
   reg.define("objGoToHighscore")
-      .with_sprite(reg.define_sprite("sprGoToHighscore", 184, 48, 1))
+      .with_sprite(reg.define_sprite("spr_btn_highscores", 184, 48, 2))
+      .on(Ev::Step, button_hover)
       .on(Ev::PressOver, gotohighscore_press)
       .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "High Scores"); });
 
@@ -126,14 +128,16 @@ void register_highscore_screen(Registry& reg) {
 
   K_reset = reg.kind("objResetScore");
   reg.define("objResetScore")
-      .with_sprite(reg.define_sprite("sprResetScore", 208, 48, 1))
+      .with_sprite(reg.define_sprite("spr_btn_resetscores", 208, 48, 2))
+      .on(Ev::Step, button_hover)
       .on(Ev::Create, only_from_options)
       .on(Ev::PressOver, reset_press)
       .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "Reset scores"); });
 
   K_hsback = reg.kind("objhighscoreback");
   reg.define("objhighscoreback")
-      .with_sprite(reg.define_sprite("sprhighscoreback", 208, 48, 1))
+      .with_sprite(reg.define_sprite("spr_btn_highscoreback", 208, 48, 2))
+      .on(Ev::Step, button_hover)
       .on(Ev::Create, only_from_options)
       .on(Ev::PressOver, hsback_press)
       .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "Back"); });

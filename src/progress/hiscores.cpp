@@ -38,8 +38,11 @@ void highscore_offer(World& w, const std::string& name, double score) {
   w.file_write(kHiFile, w.st.hiscoretable);
 }
 
-void highscore_reset(World& w) {
+void highscore_clear(World& w) {
   w.st.hiscoretable = hiscore_format({});
+}
+
+void highscore_write_placeholder(World& w) {
   if (w.file_exists(kHiFile)) w.file_delete(kHiFile);
   IniDoc doc;
   doc.set_text("SpaceHolder", "Highscores", "Just remaking the file will be over written");

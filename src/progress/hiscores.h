@@ -37,8 +37,10 @@ HiTable hiscore_parse(std::string_view bytes);
 
 // The table of this run (read from the file the first time it is needed).
 HiTable highscore_table(World& w);
-// Empties the table and leaves the placeholder file in place of the old one.
-void highscore_reset(World& w);
+// Empties the table of the run.
+void highscore_clear(World& w);
+// Deletes the high-score file and leaves the placeholder file in its place.
+void highscore_write_placeholder(World& w);
 
 // The leaderboard post of the mode at the end of a game and on the in-game menu: the
 // sandbox board in sandbox, the main board in the normal game; none in the other modes.

@@ -491,15 +491,17 @@ void register_keyboard(Registry& reg) {
 
   K_enter_name = reg.kind("objEnter_name");
   reg.define("objEnter_name")
-      .with_sprite(reg.define_sprite("sprEnter_name", 184, 48, 1))
+      .with_sprite(reg.define_sprite("spr_btn_entername", 184, 48, 2))
+      .on(Ev::Step, button_hover)
       .on(Ev::PressOver, enter_name_press)
       .on_alarm(0, [](World& w, Entity&) { w.goto_screen(SC_name_entry); })
       .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "Enter Name"); });
 
-  const SpriteId reenter_face = reg.define_sprite("sprReenter_name", 208, 48, 1);
+  const SpriteId reenter_face = reg.define_sprite("spr_btn_reentername", 208, 48, 2);
   K_reenter = reg.kind("objReenter_name");
   reg.define("objReenter_name")
       .with_sprite(reenter_face)
+      .on(Ev::Step, button_hover)
       .on(Ev::Create, reenter_create)
       .on(Ev::BeginStep, reenter_begin)
       .on(Ev::PressOver, reenter_press)

@@ -14,6 +14,10 @@ void press_feedback(World& w) {
   w.sfx(S_click);
 }
 
+void button_hover(World& w, Entity& e) {
+  if (!w.is_phone()) e.image_index = w.pointer_over(e) ? 1 : 0;
+}
+
 void draw_button(World& w, const Entity& e, const char* label) {
   w.draw_self(e);
   w.draw_text(e.x() + e.box_w() / 2, e.y() + e.box_h() / 2, label, kWhite, HAlign::Center,
