@@ -1,5 +1,6 @@
 // The obstacles: the end block lining the board, the dud that stops one block, the breakable
-// block that takes three hits, the tutorial's flashing target; and the inert game-over block.
+// block that takes three hits, the tutorial's flashing target (the tutorial adds its step and
+// its flashing on top); and the inert game-over block.
 #include "board/board.h"
 
 namespace cubi::board {
@@ -35,14 +36,6 @@ void breakable_alarm1(World& w, Entity& e) {
 }
 void breakable_alarm2(World&, Entity& e) {
   e.set(F_braekblockbeenhit, 0);
-}
-
-void tut_dud_create(World& w, Entity&) {
-  w.st.tutinfo = 12;
-}
-
-void tut_dud_step(World& w, Entity& e) {
-  if (w.chance(14)) w.effect(Fx::Ring, FxSize::Small, e.x() + 16, e.y() + 16, 0x00FF00, true);
 }
 
 // Whichever of the two is visited first, the block stops and the target goes.
@@ -100,10 +93,8 @@ void register_obstacles(Registry& reg) {
       .on_collide(K.block, end_touch)
       .on_collide(K.any, end_touch);
   reg.define("objTut_dud_block", 156)
-      .with_sprite(reg.define_sprite("spr_tut_dud_block", 32, 32, 1))
+      .with_sprite(reg.define_sprite("spr_tut_dud_block", 32, 32, 2))
       .with_solid()
-      .on(Ev::Create, tut_dud_create)
-      .on(Ev::Step, tut_dud_step)
       .on(Ev::MiddleOver, tut_dud_middle)
       .on_collide(K.block, tut_dud_touch)
       .on_collide(K.any, tut_dud_touch);
