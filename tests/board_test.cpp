@@ -381,3 +381,28 @@ TEST(BoardPhone, RestingBlocksKeepTheLevelControllersAlarmFollowingIt) {
 
 }  // namespace
 }  // namespace cubi
+
+namespace cubi {
+namespace {
+
+TEST(BoardKinds, GameOverRunsEachRemovalOnceAndLeavesInertBlocks) {
+  Board b;
+  Entity& r = b.spawn("obj_redblock", 64, 64);
+  Entity& c = b.spawn("objbluecracked", 96, 64);
+  b.spawn("obj_endblock", 96, 96);
+  b.take();
+  KindId over = b.kind("obj_gameoverblock");
+  b.w->change_kind(r, over);
+  b.w->change_kind(c, over);
+  EXPECT_EQ(b.w->st.blocksdestroyed, 2);
+  EXPECT_EQ(b.take().size(), 4u);  // two star bursts each
+  EXPECT_EQ(b.w->count(b.kind("obj_block_controler")), 0);
+  b.frames(2, {InputEvent(InputEvent::Secondary, 70, 70)});
+  b.frames(1, {InputEvent(InputEvent::Middle, 100, 70)});
+  EXPECT_EQ(b.w->count(over), 2);
+  EXPECT_EQ(b.w->st.score, 0);
+  EXPECT_TRUE(b.take().empty());
+}
+
+}  // namespace
+}  // namespace cubi
