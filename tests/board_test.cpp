@@ -289,12 +289,6 @@ TEST(BoardStop, ParkedEntityNeverDropsInBlockDropMode) {
   EXPECT_EQ(p.speed, 0);
 }
 
-}  // namespace
-}  // namespace cubi
-
-namespace cubi {
-namespace {
-
 // A seeded random player on a walled board of every block kind, checking after every frame
 // that no block rests off the grid, none shares its cell with another and none leaves the
 // board: the faults a missed stop or a stop from the wrong side would cause.
@@ -353,12 +347,6 @@ TEST(BoardSoak, RandomPlayKeepsBlocksOnTheGrid) {
   }
 }
 
-}  // namespace
-}  // namespace cubi
-
-namespace cubi {
-namespace {
-
 TEST(BoardPhone, RestingBlocksKeepTheLevelControllersAlarmFollowingIt) {
   Board b(DeviceKind::Android);
   b.spawn("obj_redblock", 64, 64);
@@ -378,12 +366,6 @@ TEST(BoardPhone, RestingBlocksKeepTheLevelControllersAlarmFollowingIt) {
   b.frames(3);
   EXPECT_EQ(b.w->alarm(*d, 1), -1);
 }
-
-}  // namespace
-}  // namespace cubi
-
-namespace cubi {
-namespace {
 
 TEST(BoardKinds, GameOverRunsEachRemovalOnceAndLeavesInertBlocks) {
   Board b;
