@@ -337,6 +337,14 @@ TEST(StoredFiles, OversizedAndUnwritableDirectories) {
     EXPECT_FALSE(s.read("../escape", out));
     ASSERT_TRUE(s.write(kUserFile, "[User]\nName=\"Ann\"\n"));
   }
+  // A pipe in a file's place reads as missing at once instead of waiting for a writer.
+  ASSERT_EQ(::mkfifo((dir + "/" + kSettingsFile).c_str(), 0644), 0);
+  {
+    FsStorage s(dir);
+    std::string out;
+    EXPECT_FALSE(s.read(kSettingsFile, out));
+    EXPECT_FALSE(s.exists(kSettingsFile));
+  }
   // A dead process's temporary file is cleared away by the next start.
   std::string stale = dir + "/.cubimoraach.ini.tmp4194303";
   std::FILE* f = std::fopen(stale.c_str(), "w");

@@ -78,7 +78,9 @@ std::string FsStorage::path(const std::string& name) const {
 bool FsStorage::read(const std::string& name, std::string& out) {
   out.clear();
   if (!readable_ || !plain_name(name)) return false;
-  int fd = ::open(path(name).c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a pipe or device put in a file's place cannot stall the game; it
+  // then fails the regular-file test below.
+  int fd = ::open(path(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
   struct stat sb;
   if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode) || size_t(sb.st_size) > kMaxFile) {
@@ -110,7 +112,7 @@ bool FsStorage::write(const std::string& name, const std::string& data) {
   if (!usable_ || !plain_name(name)) return false;
   std::string target = path(name);
   std::string tmp = dir_ + "/." + name + ".tmp" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
     warn_once("cannot write " + target + ": " + std::strerror(errno));
     return false;
