@@ -215,12 +215,31 @@ Voice pitched(Instr ins, int midi, size_t n, float r) {
       break;
     }
     case Instr::Pad: {
-      Osc a(Osc::Saw, f * 0.994f, r), b(Osc::Saw, f, r), c(Osc::Saw, f * 1.006f, r);
-      Svf lp;
-      lp.set(1500.0f, 0.8f, r);
+      // Three detuned saws through a soft low-pass. The filter is fixed, so one cycle of the
+      // filtered saw is built from its harmonics once, and the three voices read it.
+      constexpr int T = 2048;
+      std::vector<float> cycle(T + 1, 0.0f);
+      int harmonics = std::min(40, int(0.45f * r / f));
+      for (int k = 1; k <= harmonics; ++k) {
+        float x = float(k) * f / 1800.0f;
+        float amp = 0.64f / float(k) / (1.0f + x * x);
+        for (int j = 0; j < T; ++j) cycle[size_t(j)] += amp * sine(float(k * j) / float(T));
+      }
+      cycle[T] = cycle[0];
+      auto read = [&](float ph) {
+        float x = ph * float(T);
+        int i = int(x);
+        return cycle[size_t(i)] + (x - float(i)) * (cycle[size_t(i) + 1] - cycle[size_t(i)]);
+      };
+      float pa = 0.0f, pb = 0.31f, pc = 0.67f;
+      const float da = f * 0.994f / r, db = f / r, dc = f * 1.006f / r;
       Adsr e = fit_env(r, 0.3f, 0.8f, 0.75f, 0.35f, n);
-      for (size_t i = 0; i < n; ++i)
-        v[i] = lp.lp((a.next() + b.next() + c.next()) * 0.33f) * e.next() * 0.8f;
+      for (size_t i = 0; i < n; ++i) {
+        v[i] = (read(pa) + read(pb) + read(pc)) * 0.33f * e.next() * 0.8f;
+        pa = wrap(pa + da);
+        pb = wrap(pb + db);
+        pc = wrap(pc + dc);
+      }
       break;
     }
     case Instr::Lead: {
@@ -276,6 +295,36 @@ void add_scaled(float* __restrict dst, const float* __restrict src, size_t n, fl
   size_t n8 = n & ~size_t(7);
   for (size_t j = 0; j < n8; ++j) dst[j] += src[j] * g;
   for (size_t j = n8; j < n; ++j) dst[j] += src[j] * g;
+}
+
+// Kept out of line: inlined, the compiler loses the no-alias promise and stops vectorizing.
+[[gnu::noinline]] void add_scaled2(float* __restrict l, float* __restrict r,
+                                   const float* __restrict src, size_t n, float gl, float gr) {
+  size_t n8 = n & ~size_t(7);
+  for (size_t j = 0; j < n8; ++j) {
+    l[j] += src[j] * gl;
+    r[j] += src[j] * gr;
+  }
+  for (size_t j = n8; j < n; ++j) {
+    l[j] += src[j] * gl;
+    r[j] += src[j] * gr;
+  }
+}
+
+[[gnu::noinline]] void add_scaled3(float* __restrict l, float* __restrict r, float* __restrict s,
+                                   const float* __restrict src, size_t n, float gl, float gr,
+                                   float gs) {
+  size_t n8 = n & ~size_t(7);
+  for (size_t j = 0; j < n8; ++j) {
+    l[j] += src[j] * gl;
+    r[j] += src[j] * gr;
+    s[j] += src[j] * gs;
+  }
+  for (size_t j = n8; j < n; ++j) {
+    l[j] += src[j] * gl;
+    r[j] += src[j] * gr;
+    s[j] += src[j] * gs;
+  }
 }
 
 bool is_drum(Instr i) {
@@ -399,9 +448,10 @@ void Song::render(Buf& out) const {
       size_t pos = (at + done) % N;
       size_t run = std::min(v.size() - done, N - pos);
       const float* x = v.data() + done;
-      add_scaled(out.l.data() + pos, x, run, gl);
-      add_scaled(out.r.data() + pos, x, run, gr);
-      if (gs > 0.0f && !send.empty()) add_scaled(send.data() + pos, x, run, gs);
+      if (gs > 0.0f && !send.empty())
+        add_scaled3(out.l.data() + pos, out.r.data() + pos, send.data() + pos, x, run, gl, gr, gs);
+      else
+        add_scaled2(out.l.data() + pos, out.r.data() + pos, x, run, gl, gr);
       done += run;
     }
   }

@@ -19,24 +19,16 @@ int catalog_length_ms(std::string_view name) {
   return -1;
 }
 
-Pcm to_pcm(const Buf& b, float gain) {
-  Pcm p;
-  p.rate = b.rate;
-  p.lr.resize(b.frames() * 2);
-  auto conv = [gain](float x) {
-    float v = std::clamp(x * gain * 32767.0f, -32767.0f, 32767.0f);
-    return int16_t(v + (v >= 0.0f ? 0.5f : -0.5f));
-  };
-  for (size_t i = 0; i < b.frames(); ++i) {
-    p.lr[2 * i] = conv(b.l[i]);
-    p.lr[2 * i + 1] = conv(b.r[i]);
-  }
-  return p;
-}
-
 float peak_of(const Buf& b) {
   float pk = 0.0f;
-  for (size_t i = 0; i < b.frames(); ++i) pk = std::max({pk, std::fabs(b.l[i]), std::fabs(b.r[i])});
+  for (const float* ch : {b.l.data(), b.r.data()}) {
+    size_t n = b.frames(), n8 = n & ~size_t(7);
+    for (size_t i = 0; i < n8; ++i) {
+      float a = std::fabs(ch[i]);
+      pk = a > pk ? a : pk;
+    }
+    for (size_t i = n8; i < n; ++i) pk = std::max(pk, std::fabs(ch[i]));
+  }
   return pk;
 }
 
@@ -56,20 +48,55 @@ float loudness_of(const Buf& b) {
 
 // A gentle saturation on the whole mix: the rare highest peaks (a kick, a crack) are rounded
 // off so the body of the sound can sit louder under the same peak. Sample by sample, so a
-// track's loop stays seamless.
-// A rational tanh, smooth and monotonic up to |x| = 3 (drives stay well below that).
+// track's loop stays seamless. A rational tanh: smooth and monotonic for |x| <= 3, and the
+// callers never drive it past the peak's 1.6.
 inline float soft(float x) {
-  x = std::clamp(x, -3.0f, 3.0f);
   float x2 = x * x;
   return x * (27.0f + x2) / (27.0f + 9.0f * x2);
 }
 
-void saturate(Buf& b, float drive) {
+// In place: x -> soft(x * pre) * post. Plain loops in blocks of eight, so they vectorize.
+void saturate(Buf& b, float pre, float post) {
+  for (float* ch : {b.l.data(), b.r.data()}) {
+    size_t n = b.frames(), n8 = n & ~size_t(7);
+    for (size_t i = 0; i < n8; ++i) ch[i] = soft(ch[i] * pre) * post;
+    for (size_t i = n8; i < n; ++i) ch[i] = soft(ch[i] * pre) * post;
+  }
+}
+
+// Saturates to the given peak (the loudest sample lands exactly on it).
+void saturate_to(Buf& b, float drive, float peak) {
   float pk = peak_of(b);
-  if (pk <= 0.0f) return;
-  float in = drive / pk, out = 1.0f / soft(drive);
-  for (float* ch : {b.l.data(), b.r.data()})
-    for (size_t i = 0; i < b.frames(); ++i) ch[i] = soft(ch[i] * in) * out;
+  if (pk > 0.0f) saturate(b, drive / pk, peak / soft(drive));
+}
+
+void to_int16(const float* __restrict in, int16_t* __restrict out, size_t n, float gain) {
+  // Offset so that truncation rounds to nearest; clamped to +-32767.
+  const float g = gain * 32767.0f;
+  size_t n8 = n & ~size_t(7);
+  auto one = [g](float x) {
+    float y = x * g + 32768.5f;
+    y = y < 65535.0f ? y : 65535.0f;
+    y = y > 1.0f ? y : 1.0f;
+    return int16_t(int(y) - 32768);
+  };
+  for (size_t i = 0; i < n8; ++i) out[i] = one(in[i]);
+  for (size_t i = n8; i < n; ++i) out[i] = one(in[i]);
+}
+
+Pcm to_pcm(const Buf& b, float gain) {
+  Pcm p;
+  p.rate = b.rate;
+  const size_t n = b.frames();
+  std::vector<int16_t> l(n), r(n);
+  to_int16(b.l.data(), l.data(), n, gain);
+  to_int16(b.r.data(), r.data(), n, gain);
+  p.lr.resize(n * 2);
+  for (size_t i = 0; i < n; ++i) {
+    p.lr[2 * i] = l[i];
+    p.lr[2 * i + 1] = r[i];
+  }
+  return p;
 }
 
 // Effects: every sound at the same short-term loudness unless its peak would pass the cap.
@@ -92,15 +119,14 @@ Pcm render(std::string_view name, int rate) {
   if (int ms = music_length_ms(name); ms > 0) {
     Buf b(rate, frames_for(ms, rate));
     render_music(name, b);
-    saturate(b, 1.6f);
-    float pk = peak_of(b);
-    return to_pcm(b, pk > 0 ? kMusicPeak / pk : 0.0f);
+    saturate_to(b, 1.6f, kMusicPeak);
+    return to_pcm(b, 1.0f);
   }
   int ms = catalog_length_ms(name);
   if (ms <= 0) return {};
   Buf b(rate, frames_for(ms, rate));
   if (!render_effect(name, b)) return {};
-  saturate(b, 1.4f);
+  saturate_to(b, 1.4f, 1.0f);
   float pk = peak_of(b), loud = loudness_of(b);
   float gain = pk > 0 ? std::min(kEffectPeak / pk, kEffectLoudness / std::max(loud, 1e-6f)) : 0.0f;
   return to_pcm(b, gain);
