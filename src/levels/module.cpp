@@ -106,6 +106,9 @@ std::string act_word(const World& w) {
 
 void game_over(World& w) {
   w.each(K.block, [&](Entity& e) { w.change_kind(e, K.gameover); });
+  // The board is empty of playing blocks now, but that is no win: the end-of-level check
+  // must not crown it (and reset the level flags) in the frame before the screen changes.
+  w.destroy_all(K.end_check);
   w.destroy_all(K.hud);
   w.goto_screen(SC.highscores);
 }
