@@ -5,6 +5,10 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifdef __unix__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -172,6 +176,23 @@ class MixerSound : public SoundOut {
   bool open_ = false;
 };
 
+// With no sound card the ALSA library writes a screenful of its own errors while the device
+// is tried; those are hushed, and the one line below says what happened.
+bool open_audio_quietly() {
+#ifdef __unix__
+  std::fflush(stderr);
+  int saved = ::dup(2), null = ::open("/dev/null", O_WRONLY);
+  if (saved >= 0 && null >= 0) ::dup2(null, 2);
+#endif
+  bool ok = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+#ifdef __unix__
+  if (saved >= 0 && null >= 0) ::dup2(saved, 2);
+  if (saved >= 0) ::close(saved);
+  if (null >= 0) ::close(null);
+#endif
+  return ok;
+}
+
 }  // namespace
 
 std::unique_ptr<SoundOut> make_mixer_sound(const Registry& reg) {
@@ -182,7 +203,7 @@ std::unique_ptr<SoundOut> make_mixer_sound(const Registry& reg) {
     std::fprintf(stderr, "cubimora: audio driver \"dummy\": playing silently\n");
     return std::make_unique<MixerSound>(reg);
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (!open_audio_quietly()) {
     std::fprintf(stderr, "cubimora: no sound (%s); playing silently\n", Mix_GetError());
     return std::make_unique<MixerSound>(reg);
   }
