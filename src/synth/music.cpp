@@ -50,7 +50,7 @@ Song main_screen_music() {
   // Dreamy and welcoming: pad, a plucked arpeggio with echoes, a soft electric piano tune.
   Song s(100, 4, 4, 16);
   s.set_echo(3, 0.35f);
-  Prog a = {{53, "maj7"}, {57, "m7"}, {58, "maj7"}, {48, "sus4"}};
+  Prog a = {{53, "maj7"}, {57, "m7"}, {58, "maj7"}, {48, "add9"}};
   Prog b = {{50, "m7"}, {58, "maj7"}, {55, "m7"}, {48, "7"}};
   Prog song = {a[0], a[1], a[2], a[3], a[0], a[1], a[2], a[3],
                b[0], b[1], b[2], b[3], a[0], a[1], a[2], {48, "maj"}};
