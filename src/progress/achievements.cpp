@@ -232,15 +232,16 @@ void controller_draw(World& w, Entity&) {
   for (int index : ach_page_sections(page)) {
     const AchCategory& c = ach_categories()[size_t(index)];
     const double value = st.*c.counter;
-    w.draw_text(48, y, separator);
+    // Separators and lines are drawn a little narrower so that they stay inside the panel.
+    w.draw_text(48, y, separator, kWhite, HAlign::Left, VAlign::Top, Font::Normal, 0.65);
     w.draw_text(48, y + 16, c.heading);
     if (c.show_value) w.draw_text(300, y + 16, format_number(value), kYellow);
-    w.draw_text(48, y + 32, separator);
+    w.draw_text(48, y + 32, separator, kWhite, HAlign::Left, VAlign::Top, Font::Normal, 0.65);
     y += 64;
     for (size_t k = 0; k < c.lines.size(); ++k) {
       bool reached = value >= c.thresholds[k];
       w.draw_text(48, y, reached ? c.lines[k].reached : c.lines[k].otherwise,
-                  reached ? kLineReached : kWhite);
+                  reached ? kLineReached : kWhite, HAlign::Left, VAlign::Top, Font::Normal, 0.9);
       y += 32;
     }
   }

@@ -421,7 +421,7 @@ void register_keyboard(Registry& reg) {
   S_hint = reg.define_sprite("spr_hint", int(dx(94)), int(dy(84)), 1);
   S_capsicon = reg.define_sprite("spr_key_caps", 24, 24, 2);
   S_deleteicon = reg.define_sprite("spr_key_delete", 24, 24, 1);
-  S_entericon = reg.define_sprite("spr_key_enter", 24, 24, 1);
+  S_entericon = reg.define_sprite("spr_enterkey", 24, 24, 1);
   S_picture = reg.define_sprite("spr_name_entry", 64, 48, 1);
 
   K_parent = reg.kind("objKeyboardParent");
