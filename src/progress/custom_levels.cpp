@@ -110,9 +110,20 @@ bool parse_custom_level(std::string_view text, CustomLevel& out, std::string& er
   return true;
 }
 
+namespace {
+std::string g_level_dir;  // set by custom_levels_use_dir
+std::array<bool, kCusLevels + 1> g_loaded{};
+}  // namespace
+
+void custom_levels_use_dir(const std::string& dir) {
+  g_level_dir = dir;
+  g_loaded.fill(false);
+}
+
 std::string custom_level_path(int n) {
   char base[32];
   std::snprintf(base, sizeof base, "/levels/level%02d.txt", n);
+  if (!g_level_dir.empty()) return g_level_dir + (base + 7);
   for (const char* dir : {CUBIMORA_DATA_DIR, CUBIMORA_INSTALL_DATA_DIR}) {
     std::string p = std::string(dir) + base;
     if (std::ifstream(p).good()) return p;
@@ -122,7 +133,6 @@ std::string custom_level_path(int n) {
 
 const CustomLevel& custom_level(int n) {
   static std::array<CustomLevel, kCusLevels + 1> levels;
-  static std::array<bool, kCusLevels + 1> loaded{};
   if (n < 1 || n > kCusLevels) {
     static CustomLevel none = [] {
       CustomLevel lv;
@@ -133,8 +143,8 @@ const CustomLevel& custom_level(int n) {
     return none;
   }
   CustomLevel& lv = levels[size_t(n)];
-  if (!loaded[size_t(n)]) {
-    loaded[size_t(n)] = true;
+  if (!g_loaded[size_t(n)]) {
+    g_loaded[size_t(n)] = true;
     std::string path = custom_level_path(n);
     std::ifstream f(path, std::ios::binary);
     std::string err;

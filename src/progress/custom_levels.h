@@ -37,6 +37,10 @@ bool parse_custom_level(std::string_view text, CustomLevel& out, std::string& er
 // The file of custom level n (1 to 10): in the source tree's data folder, else the installed one.
 std::string custom_level_path(int n);
 
+// Reads the level files from `dir` from now on (empty: the usual places) and forgets the levels
+// loaded so far, so edited or other levels can be tried without a rebuild.
+void custom_levels_use_dir(const std::string& dir);
+
 // Custom level n, loaded once on first use. A missing or broken file gives an empty board with
 // `error` set (and one line on standard error); n outside 1..10 gives an empty board too.
 const CustomLevel& custom_level(int n);
