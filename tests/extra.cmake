@@ -11,3 +11,13 @@ if(TARGET cubimora_front)
   gtest_discover_tests(cubimora_sdl_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endif()
+
+# The real game in a real X window (Xvfb), played with real mouse and key events (xdotool).
+# Where Xvfb or xdotool is missing the test says so and counts as skipped.
+if(TARGET cubimora)
+  add_executable(xwd_probe ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/xwd_probe.cpp)
+  add_test(NAME xvfb.real_input
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/run_xvfb_test.sh $<TARGET_FILE:cubimora>
+            $<TARGET_FILE:cubimora-sim> $<TARGET_FILE:xwd_probe>)
+  set_tests_properties(xvfb.real_input PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
+endif()
