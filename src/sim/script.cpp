@@ -217,6 +217,8 @@ class Runner {
          const std::vector<std::string>& host_commands)
       : factory_(factory), out_(out), err_(err), host_commands_(host_commands) {}
 
+  int check(const std::string& text) { return parse(text) ? 0 : 2; }
+
   int run(const std::string& text) {
     if (!parse(text)) return 2;
     for (const Line& l : lines_) {
@@ -722,6 +724,14 @@ class HeadlessHost : public ScriptHost {
 
 std::unique_ptr<ScriptHost> make_headless_host(const SimSetup& setup) {
   return std::make_unique<HeadlessHost>(setup);
+}
+
+int check_script(const std::string& text, std::ostream& err) {
+  static const HostFactory none;
+  static const std::vector<std::string> no_commands;
+  std::ostringstream out;
+  Runner r(none, out, err, no_commands);
+  return r.check(text);
 }
 
 int run_script(const std::string& text, const HostFactory& host, std::ostream& out,

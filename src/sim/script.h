@@ -46,6 +46,10 @@ std::unique_ptr<ScriptHost> make_headless_host(const SimSetup& setup);
 int run_script(const std::string& text, const HostFactory& host, std::ostream& out,
                std::ostream& err, const std::vector<std::string>& host_commands = {});
 
+// Checks a whole script without running it: 0 when it would run, 2 (with the message on err)
+// when a line is bad. The fuzz target drives this.
+int check_script(const std::string& text, std::ostream& err);
+
 // Splits one script line into words; quoted texts become one word with a leading '"'
 // marker removed and `quoted` set. False on an unterminated quote.
 struct Word {
