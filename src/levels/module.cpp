@@ -110,6 +110,8 @@ void game_over(World& w) {
   // must not crown it (and reset the level flags) in the frame before the screen changes.
   w.destroy_all(K.end_check);
   w.destroy_all(K.hud);
+  // The life that could not be paid leaves no negative count behind.
+  if (w.st.blocktotallives < 0) w.st.blocktotallives = 0;
   w.goto_screen(SC.highscores);
 }
 

@@ -31,10 +31,13 @@ void main_game_layout(World& w) {
   fill(w, 0);
 }
 
-// The edge stands on the top row of cells, so drops come in on the row below it.
+// The edge stands on the top row of cells, so drops come in on the row below it. That drop
+// row and the one under it start empty: a full drop row would lose the level before the
+// player could move (at difficulty 8 every placeholder cell ends with a block), and the
+// first drops need somewhere to land below the watched row.
 void dumper_layout(World& w) {
   edges(w, 0);
-  fill(w, 32);
+  fill(w, 96);
   w.create(K.dumper, 0, 640);
 }
 
