@@ -623,15 +623,22 @@ bool art_has_label(ArtKind k) {
 }
 
 std::vector<Canvas> ArtPainter::paint(const ArtRule& rule, int w, int h, int frames) const {
+  frames = std::clamp(frames, 1, 256);
+  std::vector<Canvas> out;
+  out.reserve(size_t(frames));
+  for (int f = 0; f < frames; ++f) out.push_back(paint_frame(rule, w, h, frames, f));
+  return out;
+}
+
+Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, int f) const {
   ArtRule r = rule;
   if (r.bare) r.label.clear();
   w = std::clamp(w, 1, 2048);
   h = std::clamp(h, 1, 2048);
   frames = std::clamp(frames, 1, 256);
-  std::vector<Canvas> out;
-  out.reserve(size_t(frames));
+  f = std::clamp(f, 0, frames - 1);
   const double W = w, H = h, S = std::min(W, H);
-  for (int f = 0; f < frames; ++f) {
+  {
     Canvas c(w, h);
     switch (r.kind) {
       case ArtKind::Block: block(c, r, f); break;
@@ -948,9 +955,8 @@ std::vector<Canvas> ArtPainter::paint(const ArtRule& rule, int w, int h, int fra
         break;
       }
     }
-    out.push_back(std::move(c));
+    return c;
   }
-  return out;
 }
 
 namespace {

@@ -70,6 +70,8 @@ class ArtPainter {
   // Every frame of the sprite, each w x h.
   std::vector<Canvas> paint(const std::string& name, int w, int h, int frames) const;
   std::vector<Canvas> paint(const ArtRule& r, int w, int h, int frames) const;
+  // Just frame f of the sprite (pictures are made as they are first drawn).
+  Canvas paint_frame(const ArtRule& r, int w, int h, int frames, int f) const;
 
   // The four backdrop pictures (0..3) and the four drifting overlays (4..7, tileable).
   Canvas backdrop(int layer, int w, int h) const;

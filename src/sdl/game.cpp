@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "game/modules.h"
 #include "sdl/mixer_sound.h"
 #include "sdl/viewport.h"
+#include "state/startup.h"
 
 namespace cubi {
 
@@ -161,8 +163,10 @@ void Game::pump(bool take_input) {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
       renderer_->reset_textures();
+      exposed_ = true;
       continue;
     }
+    if (e.type == SDL_WINDOWEVENT) exposed_ = true;
     input_.handle(e, ctx, take_input ? pending_ : ignored);
     ignored.clear();
   }
@@ -172,11 +176,10 @@ void Game::pump(bool take_input) {
   }
 }
 
-void Game::after_frame() {
-  particles_.step();
-  renderer_->tick(*world_);
-  renderer_->render(*world_, particles_);
-  renderer_->present();
+void Game::show_frame(bool force) {
+  bool drawn = renderer_->render(*world_, particles_, force || exposed_ || !rendered_);
+  if (drawn || exposed_) renderer_->present();
+  exposed_ = false;
   rendered_ = true;
   if (!first_frame_logged_) {
     first_frame_logged_ = true;
@@ -184,9 +187,16 @@ void Game::after_frame() {
   }
 }
 
+void Game::after_frame() {
+  particles_.step();
+  renderer_->tick(*world_);
+  // A script's screenshots must show every frame exactly; nothing is skipped there.
+  show_frame(true);
+}
+
 bool Game::screenshot(const std::string& path, std::string& error) {
   if (!rendered_) {
-    renderer_->render(*world_, particles_);
+    renderer_->render(*world_, particles_, true);
     rendered_ = true;
   }
   return renderer_->screenshot(path, error);
@@ -194,7 +204,12 @@ bool Game::screenshot(const std::string& path, std::string& error) {
 
 int Game::run() {
   World& w = *world_;
-  w.enter_screen_now(w.startup_screen);
+  if (cfg_.screen.empty()) {
+    w.enter_screen_now(w.startup_screen);
+  } else {
+    startup_routine(w);
+    w.enter_screen_now(w.reg().find_screen(cfg_.screen));
+  }
   const double freq = double(SDL_GetPerformanceFrequency());
   const double period = freq / 30.0;
   double next = double(SDL_GetPerformanceCounter());
@@ -216,29 +231,17 @@ int Game::run() {
       }
       if (now >= next) next = now + period;
       if (!running) break;
-      renderer_->render(w, particles_);
-      renderer_->present();
-      rendered_ = true;
-      if (!first_frame_logged_) {
-        first_frame_logged_ = true;
-        std::fprintf(stderr, "cubimora: first frame after %.0f ms\n", ms_since_start());
-      }
+      show_frame(false);
       // Spare time before the next frame draws the art not needed yet.
       double left_ms = (next - double(SDL_GetPerformanceCounter())) * 1000.0 / freq;
       if (left_ms > 12) renderer_->warm_up(left_ms - 10);
       continue;
     }
-    // Sleep until the next frame is due or an event arrives; never spin.
+    // Sleep until the next frame is due; input waits in SDL's queue until then (a frame is
+    // the finest the game reacts at anyway). SDL_WaitEventTimeout would poll every
+    // millisecond on drivers that cannot wait.
     int wait_ms = int((next - now) * 1000.0 / freq);
-    if (wait_ms > 0) {
-      SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, wait_ms)) {
-        if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
-          renderer_->reset_textures();
-        else
-          input_.handle(e, context(), pending_);
-      }
-    }
+    SDL_Delay(Uint32(std::max(wait_ms, 1)));
   }
   return 0;
 }

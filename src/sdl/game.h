@@ -25,6 +25,7 @@ struct GameConfig {
   uint64_t seed = 0;
   bool fullscreen = false;
   bool script = false;
+  std::string screen;  // start there instead of the start-up screen
 };
 
 // SDL, its audio and SDL2_ttf, once per program. False with a message when video fails.
@@ -76,6 +77,8 @@ class Game {
   std::vector<InputEvent> pending_;
   bool rendered_ = false;
   bool first_frame_logged_ = false;
+  bool exposed_ = true;  // the window needs the picture again (shown, resized, uncovered)
+  void show_frame(bool force);
 };
 
 // Milliseconds since the program started (for the start-up report).

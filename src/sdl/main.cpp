@@ -10,6 +10,7 @@
 #include "sdl/art_sheet.h"
 #include "sdl/game.h"
 #include "sdl/options.h"
+#include "game/modules.h"
 #include "sim/script.h"
 
 namespace {
@@ -109,6 +110,12 @@ int main(int argc, char** argv) {
     cfg.device = opt.device;
     cfg.save_dir = opt.save_dir;
     cfg.fullscreen = opt.fullscreen;
+    cfg.screen = opt.screen;
+    if (!opt.screen.empty() && game_registry().find_screen(opt.screen) == kNoScreen) {
+      std::fprintf(stderr, "cubimora: unknown screen '%s'\n", opt.screen.c_str());
+      quit_sdl();
+      return 2;
+    }
     cfg.seed = opt.has_seed ? opt.seed
                             : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
     auto game = Game::create(cfg, error);

@@ -13,6 +13,7 @@ const char* usage_text() {
          "  --fullscreen                  start in full screen (F11 or Alt+Enter toggles)\n"
          "  --script FILE                 run a scenario script in the real game\n"
          "                                (extra command: screenshot FILE.bmp)\n"
+         "  --screen NAME                 start on that screen (for trying screens out)\n"
          "  --art-sheet FILE.bmp          draw every sprite on one sheet and list them\n"
          "  --help                        show this text\n";
 }
@@ -81,6 +82,9 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
       }
       o.seed = v;
       o.has_seed = true;
+    } else if (a == "--screen") {
+      if (!take("a screen name")) return false;
+      o.screen = value;
     } else if (a == "--art-sheet") {
       if (!take("a file")) return false;
       o.art_sheet = value;

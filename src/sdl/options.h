@@ -17,6 +17,7 @@ struct Options {
   bool fullscreen = false;
   bool help = false;
   std::string script;     // --script FILE
+  std::string screen;     // --screen NAME: start on that screen (to try screens out)
   std::string art_sheet;  // --art-sheet FILE: every sprite's picture on one sheet
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace cubi {
 
@@ -16,6 +17,7 @@ FrameRenderer::FrameRenderer(SDL_Renderer* r, const Registry& reg, Fonts& fonts)
 
 FrameRenderer::~FrameRenderer() {
   free_textures();
+  if (backdrop_cache_) SDL_DestroyTexture(backdrop_cache_);
   if (screen_) SDL_DestroyTexture(screen_);
 }
 
@@ -27,6 +29,10 @@ bool FrameRenderer::init(std::string& error) {
     error = std::string("cannot create the screen texture: ") + SDL_GetError();
     return false;
   }
+  // Smooth scaling costs a software renderer more than the whole frame; it scales plainly.
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
   return true;
 }
 
@@ -52,6 +58,9 @@ void FrameRenderer::free_textures() {
 
 void FrameRenderer::reset_textures() {
   free_textures();
+  last_signature_ = 0;
+  if (backdrop_cache_) SDL_DestroyTexture(backdrop_cache_);
+  backdrop_cache_ = nullptr;
   if (screen_) SDL_DestroyTexture(screen_);
   screen_ = nullptr;
   std::string error;
@@ -76,20 +85,23 @@ FrameRenderer::SpriteTex& FrameRenderer::sprite(SpriteId id) {
     s.made = true;
     const SpriteDef& d = reg_.sprite_def(id);
     s.rule = classify_sprite(d.name, d.w, d.h, d.frames);
-    for (const Canvas& c : painter_.paint(s.rule, d.w, d.h, d.frames)) s.frames.push_back(upload(c));
+    s.frames.assign(size_t(std::max(1, d.frames)), nullptr);
   }
   return s;
 }
 
-const std::vector<SDL_Texture*>& FrameRenderer::bare_frames(SpriteTex& s, SpriteId id) {
-  if (!s.made_bare) {
-    s.made_bare = true;
+// A frame's texture, painted the first time it is asked for.
+SDL_Texture* FrameRenderer::frame(SpriteTex& s, SpriteId id, int f, bool bare) {
+  std::vector<SDL_Texture*>& v = bare ? s.bare : s.frames;
+  if (bare && v.empty()) v.assign(s.frames.size(), nullptr);
+  f = std::clamp(f, 0, int(v.size()) - 1);
+  if (!v[size_t(f)]) {
     const SpriteDef& d = reg_.sprite_def(id);
     ArtRule r = s.rule;
-    r.bare = true;
-    for (const Canvas& c : painter_.paint(r, d.w, d.h, d.frames)) s.bare.push_back(upload(c));
+    r.bare = bare;
+    v[size_t(f)] = upload(painter_.paint_frame(r, d.w, d.h, d.frames, f));
   }
-  return s.bare;
+  return v[size_t(f)];
 }
 
 // Does one of this frame's texts start or centre inside the sprite's rectangle?
@@ -107,8 +119,16 @@ bool FrameRenderer::warm_up(double budget_ms) {
   uint64_t start = SDL_GetPerformanceCounter();
   double freq = double(SDL_GetPerformanceFrequency());
   while (warm_next_ < reg_.sprite_count()) {
-    sprite(SpriteId(warm_next_++));
-    if ((SDL_GetPerformanceCounter() - start) * 1000.0 / freq > budget_ms) return true;
+    SpriteId id = SpriteId(warm_next_);
+    SpriteTex& s = sprite(id);
+    bool done = true;
+    for (size_t f = 0; f < s.frames.size(); ++f) {
+      if (s.frames[f]) continue;
+      frame(s, id, int(f), false);
+      done = false;
+      if ((SDL_GetPerformanceCounter() - start) * 1000.0 / freq > budget_ms) return true;
+    }
+    if (done) ++warm_next_;
   }
   for (int l = 0; l < kBackdropLayers; ++l) {
     if (!backdrops_[size_t(l)]) {
@@ -189,10 +209,7 @@ void FrameRenderer::draw_item(const DrawItem& d, bool bare) {
     case DrawItem::Sprite: {
       if (d.sprite < 0 || size_t(d.sprite) >= reg_.sprite_count()) return;
       SpriteTex& s = sprite(d.sprite);
-      const std::vector<SDL_Texture*>& frames =
-          bare && art_has_label(s.rule.kind) ? bare_frames(s, d.sprite) : s.frames;
-      if (frames.empty()) return;
-      SDL_Texture* t = frames[size_t(std::clamp(d.frame, 0, int(frames.size()) - 1))];
+      SDL_Texture* t = frame(s, d.sprite, d.frame, bare && art_has_label(s.rule.kind));
       if (!t || d.alpha <= 0) return;
       const SpriteDef& def = reg_.sprite_def(d.sprite);
       double w = def.w * d.xscale, h = def.h * d.yscale;
@@ -238,9 +255,24 @@ void FrameRenderer::draw_item(const DrawItem& d, bool bare) {
   }
 }
 
-void FrameRenderer::render(const World& w, const Particles& fx) {
-  if (!screen_) return;
-  SDL_SetRenderTarget(r_, screen_);
+void FrameRenderer::draw_backdrops(const World& w) {
+  uint64_t key = 1469598103934665603ull;
+  auto mix = [&key](uint64_t v) { key = (key ^ v) * 1099511628211ull; };
+  mix(w.background());
+  for (int l = 0; l < kBackdropLayers; ++l) {
+    if (!w.backdrop[size_t(l)].visible) continue;
+    mix(uint64_t(l) + 1);
+    mix(uint64_t(int64_t(std::floor(drift_x_[size_t(l)]))));
+    mix(uint64_t(int64_t(std::floor(drift_y_[size_t(l)]))));
+  }
+  if (!backdrop_cache_) {
+    backdrop_cache_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                        int(kScreenW), int(kScreenH));
+    backdrop_key_ = key + 1;
+  }
+  if (key == backdrop_key_) return;
+  backdrop_key_ = key;
+  SDL_SetRenderTarget(r_, backdrop_cache_);
   SDL_Color bg = sdl_colour(w.background());
   SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(r_);
@@ -264,6 +296,56 @@ void FrameRenderer::render(const World& w, const Particles& fx) {
         }
     }
   }
+}
+
+// A checksum of everything that decides the picture.
+uint64_t FrameRenderer::signature(const World& w, const Particles& fx) const {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  auto mixd = [&](double d) {
+    uint64_t v;
+    std::memcpy(&v, &d, sizeof v);
+    mix(v);
+  };
+  mix(w.background());
+  for (int l = 0; l < kBackdropLayers; ++l) {
+    if (!w.backdrop[size_t(l)].visible) continue;
+    mix(uint64_t(l) + 1);
+    mix(uint64_t(int64_t(std::floor(drift_x_[size_t(l)]))));
+    mix(uint64_t(int64_t(std::floor(drift_y_[size_t(l)]))));
+  }
+  for (const DrawItem& d : w.draws()) {
+    mix(d.type);
+    mix(uint64_t(d.sprite) << 32 | uint32_t(d.frame));
+    mixd(d.x);
+    mixd(d.y);
+    mixd(d.x2);
+    mixd(d.y2);
+    mixd(d.xscale);
+    mixd(d.yscale);
+    mixd(d.alpha);
+    mix(d.color);
+    mix(uint64_t(d.outline) | uint64_t(d.font) << 8 | uint64_t(d.halign) << 16 |
+        uint64_t(d.valign) << 24);
+    for (char c : d.text) mix(uint8_t(c));
+  }
+  mix(fx.size());
+  return h;
+}
+
+bool FrameRenderer::render(const World& w, const Particles& fx, bool force) {
+  if (!screen_) return false;
+  uint64_t sig = signature(w, fx);
+  // Particles move every frame, so a frame with any is always drawn.
+  if (!force && fx.size() == 0 && sig == last_signature_) {
+    texts_.end_frame();
+    return false;
+  }
+  last_signature_ = sig;
+  draw_backdrops(w);
+  SDL_SetRenderTarget(r_, screen_);
+  SDL_SetTextureBlendMode(backdrop_cache_, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(r_, backdrop_cache_, nullptr, nullptr);
   draw_particles(fx, false);
   // A picture with a text of the game over it is drawn without its own label.
   text_points_.clear();
@@ -279,6 +361,7 @@ void FrameRenderer::render(const World& w, const Particles& fx) {
   draw_particles(fx, true);
   texts_.end_frame();
   SDL_SetRenderTarget(r_, nullptr);
+  return true;
 }
 
 Viewport FrameRenderer::current_viewport() const {

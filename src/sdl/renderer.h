@@ -29,8 +29,9 @@ class FrameRenderer {
   bool init(std::string& error);  // the logical screen's texture
   // Once per game frame: the backdrop overlays drift.
   void tick(const World& w);
-  // Draws the world's last frame into the logical screen.
-  void render(const World& w, const Particles& fx);
+  // Draws the world's last frame into the logical screen. False when the picture would be the
+  // one already shown (nothing drawn then; a still screen costs next to nothing).
+  bool render(const World& w, const Particles& fx, bool force = false);
   // Scales the logical screen into the window and shows it.
   void present();
   // Writes the logical screen as a BMP.
@@ -47,13 +48,13 @@ class FrameRenderer {
 
  private:
   struct SpriteTex {
-    bool made = false, made_bare = false;
+    bool made = false;
     ArtRule rule;
     std::vector<SDL_Texture*> frames;
     std::vector<SDL_Texture*> bare;  // without the label, for pictures the game writes on
   };
   SpriteTex& sprite(SpriteId id);
-  const std::vector<SDL_Texture*>& bare_frames(SpriteTex& s, SpriteId id);
+  SDL_Texture* frame(SpriteTex& s, SpriteId id, int f, bool bare);
   bool text_over(const DrawItem& d) const;
   SDL_Texture* upload(const Canvas& c);
   SDL_Texture* backdrop(int layer);
@@ -74,6 +75,12 @@ class FrameRenderer {
   std::array<SDL_Texture*, 6> particles_{};
   Viewport view_;
   size_t warm_next_ = 0;
+  uint64_t last_signature_ = 0;
+  // The backdrop layers composed once for as long as they stand still.
+  SDL_Texture* backdrop_cache_ = nullptr;
+  uint64_t backdrop_key_ = 0;
+  void draw_backdrops(const World& w);
+  uint64_t signature(const World& w, const Particles& fx) const;
   std::vector<std::pair<float, float>> text_points_;  // where this frame's texts are
 };
 

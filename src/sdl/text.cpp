@@ -6,6 +6,7 @@
 namespace cubi {
 
 Fonts::~Fonts() {
+  if (!TTF_WasInit()) return;  // TTF_Quit already freed them
   for (auto& [k, f] : open_)
     if (f) TTF_CloseFont(f);
 }

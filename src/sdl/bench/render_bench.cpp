@@ -1,0 +1,147 @@
+// A rendered frame of a full difficulty-8 board with fireworks running, through SDL's
+// software renderer into the logical screen (no window): the game's worst drawing case.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "game/modules.h"
+#include "platform/fs_storage.h"
+#include "platform/headless.h"
+#include "runtime/world.h"
+#include "sdl/particles.h"
+#include "sdl/renderer.h"
+#include "sdl/text.h"
+#include "state/startup.h"
+
+namespace cubi {
+namespace {
+
+struct Bench {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* r = nullptr;
+  Fonts fonts;
+  std::unique_ptr<FrameRenderer> fr;
+  HeadlessSound sound{game_registry()};
+  HeadlessHaptics haptics;
+  HeadlessDevice device;
+  HeadlessGames games;
+  HeadlessAds ads;
+  FsStorage storage{""};
+  Particles fx;
+  std::unique_ptr<World> w;
+  Rng pick{5};
+
+  bool init() {
+    TTF_Init();
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 416, 672, 32, SDL_PIXELFORMAT_ARGB8888);
+    r = SDL_CreateSoftwareRenderer(surface);
+    std::string error;
+    if (!r || !fonts.open(CUBIMORA_FONT_DIR, error)) return false;
+    fr = std::make_unique<FrameRenderer>(r, game_registry(), fonts);
+    if (!fr->init(error)) return false;
+    Platform pf;
+    pf.sound = &sound;
+    pf.haptics = &haptics;
+    pf.device = &device;
+    pf.storage = &storage;
+    pf.games = &games;
+    pf.ads = &ads;
+    pf.effects = &fx;
+    w = std::make_unique<World>(game_registry(), pf, 9);
+    w->recording = false;
+    startup_routine(*w);
+    w->st.diffsetting = 8;
+    w->st.maingamestarted = 1;
+    w->st.blocktotallives = 50;
+    w->enter_screen_now(w->reg().find_screen("room1Maingame"));
+    std::vector<InputEvent> none;
+    for (int i = 0; i < 3; ++i) w->step(none);
+    while (fr->warm_up(1000)) {
+    }
+    return true;
+  }
+  // Medium fireworks as a won level shows them (about one a frame there; n here), and the
+  // touch trail's sparks.
+  void fireworks(int n) {
+    static const Color colours[] = {0xFF0000, 0xFFFF00, 0x00FF00, 0x0080FF, 0xFF00FF};
+    for (int i = 0; i < n; ++i)
+      fx.create(Fx::Firework, FxSize::Medium, pick.real(416), pick.real(600),
+                colours[pick.below(5)], true);
+    fx.create(Fx::Spark, FxSize::Medium, 200, 300, 0xC0C0C0, true);
+    fx.step();
+  }
+  ~Bench() {
+    w.reset();
+    fr.reset();
+    if (r) SDL_DestroyRenderer(r);
+    if (surface) SDL_FreeSurface(surface);
+  }
+};
+
+void BM_RenderFullBoardWithFireworks(benchmark::State& state) {
+  Bench b;
+  if (!b.init()) {
+    state.SkipWithError("no software renderer or fonts");
+    return;
+  }
+  const int n = int(state.range(0));
+  for (int i = 0; i < 60; ++i) b.fireworks(n);  // a steady crowd of particles
+  size_t blocks = 0;
+  for (const DrawItem& d : b.w->draws()) blocks += d.type == DrawItem::Sprite;
+  for (auto _ : state) {
+    b.fireworks(n);
+    b.fr->tick(*b.w);
+    b.fr->render(*b.w, b.fx);
+  }
+  state.counters["sprites"] = double(blocks);
+  state.counters["particles"] = double(b.fx.size());
+  state.SetLabel("goal < 5 ms/frame");
+}
+BENCHMARK(BM_RenderFullBoardWithFireworks)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The same with the game's own frame logic in it.
+void BM_StepAndRenderFullBoard(benchmark::State& state) {
+  Bench b;
+  if (!b.init()) {
+    state.SkipWithError("no software renderer or fonts");
+    return;
+  }
+  std::vector<InputEvent> none;
+  for (int i = 0; i < 60; ++i) b.fireworks(1);
+  for (auto _ : state) {
+    b.w->step(none);
+    b.fireworks(1);
+    b.fr->tick(*b.w);
+    b.fr->render(*b.w, b.fx);
+  }
+}
+BENCHMARK(BM_StepAndRenderFullBoard)->Unit(benchmark::kMillisecond);
+
+// Start-up of the art: every sprite and backdrop drawn and uploaded.
+void BM_GenerateAllArt(benchmark::State& state) {
+  TTF_Init();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 416, 672, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  Fonts fonts;
+  std::string error;
+  if (!r || !fonts.open(CUBIMORA_FONT_DIR, error)) {
+    state.SkipWithError("no software renderer or fonts");
+    return;
+  }
+  for (auto _ : state) {
+    FrameRenderer fr(r, game_registry(), fonts);
+    fr.init(error);
+    while (fr.warm_up(1e9)) {
+    }
+  }
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_GenerateAllArt)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace cubi
