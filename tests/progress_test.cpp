@@ -283,6 +283,8 @@ TEST(StoredFiles, MalformedValuesKeepTheFieldsValue) {
       {"[Acheviements]\r\nstat2 = \"8\" \r\n", 8},
       {"[Acheviements]\nstat2=9\nstat2=10", 9},
       {"[Acheviements]\n\x00=1\nstat2=+11\n\xff"s, 11},
+      {"\xEF\xBB\xBF[Acheviements]\nstat2=13\n", 13},
+      {"\xEF\xBB\xBFstat2=14\n[Acheviements]\nstat1=1\n", 42},
   };
   for (const Case& c : cases) {
     MemStorage disk;

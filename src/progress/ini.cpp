@@ -67,6 +67,8 @@ IniDoc IniDoc::parse(std::string_view bytes) {
     while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     Line l;
     l.raw = std::string(line);
+    // A byte-order mark from a text editor does not hide the first line's meaning.
+    if (doc.lines_.empty() && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
     std::string_view t = trim(line);
     if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
       l.type = Line::Section;
@@ -79,7 +81,7 @@ IniDoc IniDoc::parse(std::string_view bytes) {
         if (!key.empty()) {
           l.type = Line::Key;
           l.name = std::string(key);
-          l.value_at = eq + 1;
+          l.value_at = eq + 1 + (l.raw.size() - line.size());
         }
       }
     }
