@@ -169,7 +169,7 @@ class MixerSound : public SoundOut {
   SdlChannels mixer_;
   synth::MixerVoices voices_;
   std::vector<synth::Pcm> pcm_;
-  std::deque<Track> tracks_;  // a deque: the workers hold on to its elements
+  std::deque<Track> tracks_;  // a deque: a Track holds an atomic and cannot move
   std::atomic<size_t> next_track_{0};
   std::vector<std::thread> workers_;
   bool raw_ = false;
