@@ -170,9 +170,14 @@ Voice pitched(Instr ins, int midi, size_t n, float r) {
     }
     case Instr::Pluck: {
       // Karplus-Strong: a burst of soft noise circulating in a delay line the length of one
-      // period, averaged each pass so the highs die first, like a plucked string.
+      // period, averaged each pass so the highs die first, like a plucked string. The line
+      // is a whole number of samples; an all-pass makes up the fraction, or high notes would
+      // go audibly flat.
       Noise nz(uint32_t(midi) * 31u + 5u);
-      size_t p = std::max<size_t>(2, size_t(r / f + 0.5f));
+      const float period = r / f;
+      const size_t p = std::max<size_t>(2, size_t(period - 0.6f));
+      const float frac = period - 0.5f - float(p);  // the average delays half a sample
+      const float c = (1.0f - frac) / (1.0f + frac);
       std::vector<float> d(p);
       OnePole lp;
       lp.set_lp(f * 5.0f, r);
@@ -182,11 +187,15 @@ Voice pitched(Instr ins, int midi, size_t n, float r) {
       for (auto& x : d) x -= mean;  // the loop keeps DC for ever, so start without any
       Adsr e = fit_env(r, 0.001f, 10.0f, 1.0f, 0.03f, n);
       size_t j = 0;
+      float prev = 0.0f, ax = 0.0f, ay = 0.0f;
       for (size_t i = 0; i < n; ++i) {
-        size_t k = j + 1 == p ? 0 : j + 1;
         float cur = d[j];
-        d[j] = 0.5f * (cur + d[k]) * 0.997f;
-        j = k;
+        float avg = 0.5f * (cur + prev) * 0.997f;
+        prev = cur;
+        ay = c * avg + ax - c * ay;
+        ax = avg;
+        d[j] = ay;
+        j = j + 1 == p ? 0 : j + 1;
         v[i] = cur * 1.6f * e.next();
       }
       break;
