@@ -217,7 +217,10 @@ void betterluck_draw(World& w, Entity& e) {
 void betterluck_press(World& w, Entity& e) {
   if (w.st.drawinfoonexit == 1 || e.get(F_restarting) == 1) return;
   // A board cleared after the time-out is still won: the summary leads on, not a replay.
-  if (w.st.fireworkshow > 0 || w.st.closesummory == 1) return;
+  // `fireworkshow` keeps the last won level's value until this level's check resets it, so
+  // it tells of this level only while a check is present.
+  const bool won = w.exists(K.end_check) && w.st.fireworkshow > 0;
+  if (won || w.st.closesummory == 1) return;
   e.set(F_restarting, 1);
   if (w.st.blocktotallives < 0) {
     game_over(w);
