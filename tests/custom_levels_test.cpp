@@ -2,6 +2,8 @@
 // solved by the solver on the grid model, and that solution played move by move in the real
 // game with the board compared to the model after every move, up to the win, the lamp and the
 // way back to the level list.
+#include "progress/custom_levels.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "progress/custom_levels.h"
 #include "progress/custom_levels_solver.h"
 #include "runtime/world.h"
 #include "sim/script.h"
@@ -55,7 +56,9 @@ std::string level_text(const std::string& name, const std::vector<std::string>& 
   return t;
 }
 
-std::vector<std::string> blank_rows() { return std::vector<std::string>(19, "............."); }
+std::vector<std::string> blank_rows() {
+  return std::vector<std::string>(19, ".............");
+}
 
 // ---------------------------------------------------------------- the file format
 
@@ -78,7 +81,8 @@ TEST(CustomLevelFile, ReadsNameCellsAndComments) {
   EXPECT_EQ(n[5], 3);
   // Windows line ends and trailing blanks read the same.
   std::string crlf;
-  for (char c : level_text("Trial", rows)) crlf += c == '\n' ? std::string("  \r\n") : std::string(1, c);
+  for (char c : level_text("Trial", rows))
+    crlf += c == '\n' ? std::string("  \r\n") : std::string(1, c);
   CustomLevel again;
   ASSERT_TRUE(parse_custom_level(crlf, again, err)) << err;
   EXPECT_EQ(again.cells, lv.cells);
@@ -212,7 +216,8 @@ ModelBoard world_board(Game& g) {
 
 std::string show(const ModelBoard& b) {
   std::string s;
-  for (int r = 0; r < kBoardRows; ++r) s += "\n" + std::string(b.data() + r * kBoardCols, kBoardCols);
+  for (int r = 0; r < kBoardRows; ++r)
+    s += "\n" + std::string(b.data() + r * kBoardCols, kBoardCols);
   return s;
 }
 
@@ -224,7 +229,8 @@ void settle(Game& g) {
     g.frames(1);
     bool moving = false;
     g.w->each(block, [&](Entity& e) { moving |= e.speed > 0; });
-    g.w->each(breakable, [&](Entity& e) { moving |= g.w->alarm(e, 0) >= 0 || g.w->alarm(e, 1) >= 0; });
+    g.w->each(breakable,
+              [&](Entity& e) { moving |= g.w->alarm(e, 0) >= 0 || g.w->alarm(e, 1) >= 0; });
     still = moving ? 0 : still + 1;
   }
 }

@@ -2,7 +2,6 @@
 // network-off sign-out), the leaderboard and achievement-list buttons, no service button on a
 // desktop, the identifiers from the configuration file, and the banner calls per screen.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -280,7 +279,8 @@ TEST(Banner, CallsPerScreenAsTheTableSays) {
       g.start();
       g.enter(c.screen);
       g.frames(2);
-      EXPECT_EQ(g.banners(), c.banners) << c.screen << (device == DeviceKind::Desktop ? " desktop" : " phone");
+      EXPECT_EQ(g.banners(), c.banners)
+          << c.screen << (device == DeviceKind::Desktop ? " desktop" : " phone");
     }
   }
 }

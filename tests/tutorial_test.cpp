@@ -1,12 +1,13 @@
 // Tutorial: the texts as drawn on each device, the step-8 count and the step-13 reset, the
 // tutorial-rows unlock by device, the green-line hint of step 14, and the first-time hint's
 // write of "global6".
+#include "progress/tutorial.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "progress/tutorial.h"
 #include "runtime/world.h"
 #include "sim/script.h"
 #include "state/startup.h"
@@ -86,9 +87,9 @@ TEST(TutorialTexts, TapWordingOnPhonesClickWordingOnDesktops) {
       EXPECT_EQ(lines.back(), step == 17 ? c.exit : c.prompt) << step;
     }
     EXPECT_EQ(tutorial_lines(14, phone), (std::vector<std::string>{c.line14a, c.line14b}));
-    EXPECT_EQ(tutorial_lines(12, phone), (std::vector<std::string>{
-                                             "swipe colored blocks into the",
-                                             "flashing blocks, to destroy them. "}));
+    EXPECT_EQ(tutorial_lines(12, phone),
+              (std::vector<std::string>{"swipe colored blocks into the",
+                                        "flashing blocks, to destroy them. "}));
     EXPECT_EQ(tutorial_lines(1, phone).front(), "Welcome to the Cubimora Tutorial");
 
     Game g(c.device);
@@ -117,7 +118,8 @@ TEST(Tutorial, FiveLinesOnStep8AreResetOnStep13AndSixAreKept) {
     g.to_step(8);
     g.tap();
     ASSERT_EQ(g.w->count(g.kind("obj_block_controler")), 18);
-    const double ends[6][2] = {{48, 592}, {144, 592}, {240, 592}, {336, 592}, {48, 560}, {144, 560}};
+    const double ends[6][2] = {{48, 592},  {144, 592}, {240, 592},
+                               {336, 592}, {48, 560},  {144, 560}};
     for (int i = 0; i < lines; ++i) g.secondary(ends[i][0], ends[i][1]);
     EXPECT_EQ(g.w->st.achblocksdestroyed, lines);
     g.w->events.clear();

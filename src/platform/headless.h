@@ -51,10 +51,10 @@ class HeadlessDevice : public Device {
 // player may also cancel it). Posts and views are counted so tests can see them.
 class HeadlessGames : public GamesService {
  public:
-  bool present = true;       // the device has the service
-  bool in = false;           // signed in
-  bool accept_signin = true; // the player completes the sign-in dialog (false: cancels it)
-  int signin_frames = 10;    // frames from sign_in() to the status change
+  bool present = true;        // the device has the service
+  bool in = false;            // signed in
+  bool accept_signin = true;  // the player completes the sign-in dialog (false: cancels it)
+  int signin_frames = 10;     // frames from sign_in() to the status change
   int scores_posted = 0, achievements_posted = 0, views_shown = 0;
 
   bool available() override { return present && in; }

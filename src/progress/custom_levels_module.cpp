@@ -4,6 +4,8 @@
 
 namespace cubi {
 
-void register_custom_levels(Registry& reg) { register_custom_level_kinds(reg); }
+void register_custom_levels(Registry& reg) {
+  register_custom_level_kinds(reg);
+}
 
 }  // namespace cubi

@@ -4,6 +4,8 @@
 
 namespace cubi {
 
-void register_tutorial(Registry& reg) { register_tutorial_kinds(reg); }
+void register_tutorial(Registry& reg) {
+  register_tutorial_kinds(reg);
+}
 
 }  // namespace cubi

@@ -32,8 +32,7 @@ std::string configured(World& w, std::string_view key, const std::string& fallba
 
 }  // namespace
 
-std::string config_value(std::string_view text, std::string_view key,
-                         const std::string& fallback) {
+std::string config_value(std::string_view text, std::string_view key, const std::string& fallback) {
   std::string found = fallback;
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -52,7 +51,9 @@ std::string config_value(std::string_view text, std::string_view key,
   return found;
 }
 
-std::string ad_unit_id(World& w) { return configured(w, "ad_unit", "test-ad-unit-0000"); }
+std::string ad_unit_id(World& w) {
+  return configured(w, "ad_unit", "test-ad-unit-0000");
+}
 
 std::string leaderboard_id(World& w, Leaderboard board) {
   switch (board) {
