@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -100,8 +101,12 @@ class MixerSound : public SoundOut {
     auto done = synth::render_all(effects, rate, 3);
     for (size_t i = 0; i < done.size(); ++i)
       if (load(effect_ids[i], std::move(done[i]))) voices_.attach(effect_ids[i]);
-    for (int w = 0; w < kMusicWorkers; ++w)
+    // Low priority and fewer than the cores, so the game's own thread keeps its frame rate.
+    int cores = int(std::thread::hardware_concurrency());
+    int workers = std::clamp(cores - 1, 1, kMusicWorkers);
+    for (int w = 0; w < workers; ++w)
       workers_.emplace_back([this, rate] {
+        SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
         for (size_t k; (k = next_track_.fetch_add(1)) < tracks_.size();) {
           tracks_[k].pcm = synth::render(tracks_[k].name, rate);
           tracks_[k].ready.store(true, std::memory_order_release);
