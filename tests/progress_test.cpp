@@ -254,6 +254,39 @@ TEST(StoredFiles, NamesCannotReachAnotherKeyOrSection) {
 
 // ---------------------------------------------------------------- damaged files
 
+TEST(StoredFiles, CleanNamesCountCharactersAndDropControls) {
+  struct Case {
+    std::string in, out;
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"abcdefg", "abcde"},
+      {"\xCF\x80\xCF\x80\xCF\x80\xCF\x80\xCF\x80\xCF\x80",
+       "\xCF\x80\xCF\x80\xCF\x80\xCF\x80\xCF\x80"},
+      {"a\tb\nc\x7f"s, "abc"},
+      {"a\x00"
+       "b"s,
+       "ab"},
+      {"\xE2\x80\xAE"
+       "evil",
+       "evil"},                // a right-to-left override
+      {"\xC3", ""},            // a cut-off character
+      {"\xC0\xAFx", "x"},      // an overlong slash
+      {"\xED\xA0\x80y", "y"},  // a surrogate
+      {"\xE2\x82\xAC"
+       "5",
+       "\xE2\x82\xAC"
+       "5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(clean_name(c.in, kNameChars), c.out) << c.in;
+  std::string s = "a\xE2\x82\xAC";
+  utf8_pop_back(s);
+  EXPECT_EQ(s, "a");
+  EXPECT_EQ(utf8_length("\xE2\x82\xAC"
+                        "ab"),
+            3u);
+}
+
 TEST(StoredFiles, MalformedValuesKeepTheFieldsValue) {
   struct Case {
     std::string file;

@@ -311,7 +311,10 @@ std::string clean_name(std::string_view s, size_t max_chars) {
       ++i;
       continue;
     }
-    bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0x2028 || cp == 0x2029;
+    // Control characters, line and paragraph separators, and the invisible direction and
+    // width marks that could make a name look like another.
+    bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || (cp >= 0x200B && cp <= 0x200F) ||
+                   (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0xFEFF;
     if (!control) {
       out.append(s.substr(i, n));
       ++chars;
