@@ -9,7 +9,7 @@ if(TARGET cubimora_front)
     CUBIMORA_SDL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/sdl")
   add_dependencies(cubimora_sdl_tests cubimora)
   gtest_discover_tests(cubimora_sdl_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endif()
 
 # The real game in a real X window (Xvfb), played with real mouse and key events (xdotool).

@@ -722,7 +722,7 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
         c.circle(W / 2, H / 2, rad * 0.84, darken(col, 0.15));
         c.circle(W / 2, H / 2 + rad * 0.1, rad * 0.66, col);
         c.circle(W / 2 - rad * 0.28, H / 2 - rad * 0.3, rad * 0.26, 0xC0FFFFFF);
-        if (S >= 28)
+        if (S >= 40)
           label(c, on ? "ON" : "OFF", W / 2, H / 2 + rad * 0.08, int(S * 0.26), true,
                 opaque(0xFFFFFF), rad * 1.6);
         break;

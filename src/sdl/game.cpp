@@ -68,6 +68,8 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(g->window_, int(kScreenW) / 4, int(kScreenH) / 4);
+  // Physical keys type into the game's text buffer (the name entry has its own keyboard too).
+  SDL_StartTextInput();
   g->sdl_renderer_ = SDL_CreateRenderer(
       g->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
                           (cfg.script ? 0 : SDL_RENDERER_PRESENTVSYNC));

@@ -120,9 +120,12 @@ class Offscreen : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir_, ec);
   }
   GameRun play(const std::string& script) {
-    GameRun r = run_game(script, dir_, "offscreen");
-    // A build of SDL without the offscreen driver still has the dummy one.
-    if (r.rc == 2 && r.err.find("video") != std::string::npos) r = run_game(script, dir_, "dummy");
+    // The dummy driver needs no GL at all (no driver libraries to load, nothing for the leak
+    // checker to trip over); a build of SDL without it still has the offscreen one.
+    GameRun r = run_game(script, dir_, "dummy");
+    if (r.rc == 2 && (r.err.find("cannot start the video") != std::string::npos ||
+                      r.err.find("cannot open the window") != std::string::npos))
+      r = run_game(script, dir_, "offscreen");
     return r;
   }
   fs::path dir_;
