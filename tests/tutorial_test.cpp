@@ -109,6 +109,24 @@ TEST(TutorialTexts, TheBoxFitsItsPanel) {
       EXPECT_LE(lines.size(), 9u) << step;
       for (const std::string& l : lines) EXPECT_LE(l.size(), 34u) << step << ": " << l;
     }
+  // And as drawn: every line of a box lies inside the black part of the box.
+  Game g;
+  g.enter("tutorial_room");
+  for (int step = 1; step <= 17; ++step) {
+    if (step == 12 || step == 14) continue;
+    g.w->st.tutinfo = step;
+    g.frames(1);
+    int lines = 0;
+    for (const DrawItem& d : g.w->draws())
+      if (d.type == DrawItem::Text && d.color == kYellow && d.y < 600) {
+        ++lines;
+        EXPECT_GE(d.y, 192) << step << ": " << d.text;
+        EXPECT_LE(d.y + 20, 512) << step << ": " << d.text;
+        EXPECT_GE(d.x, 16);
+        EXPECT_LE(d.x, 400);
+      }
+    EXPECT_GE(lines, 2) << step;
+  }
 }
 
 TEST(Tutorial, FiveLinesOnStep8AreResetOnStep13AndSixAreKept) {

@@ -307,11 +307,11 @@ void ctrl_alarm1(World& w, Entity&) {
   if (w.st.vibrations == 1) w.haptic_stop();
 }
 
-void draw_lines(World& w, const Lines& lines, double cx, double cy) {
+// Lines centred on x, the first at y, the rest below it.
+void draw_lines(World& w, const Lines& lines, double x, double y) {
   constexpr double kLineH = 20;
-  double y = cy - (double(lines.size()) - 1) * kLineH / 2;
   for (const std::string& l : lines) {
-    if (!l.empty()) w.draw_text(cx, y, l, kYellow, HAlign::Center, VAlign::Middle, Font::Normal);
+    if (!l.empty()) w.draw_text(x, y, l, kYellow, HAlign::Center, VAlign::Top, Font::Normal);
     y += kLineH;
   }
 }
