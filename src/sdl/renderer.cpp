@@ -86,6 +86,7 @@ FrameRenderer::SpriteTex& FrameRenderer::sprite(SpriteId id) {
     const SpriteDef& d = reg_.sprite_def(id);
     s.rule = classify_sprite(d.name, d.w, d.h, d.frames);
     s.frames.assign(size_t(std::max(1, d.frames)), nullptr);
+    s.big = int64_t(d.w) * d.h * 4 * std::max(1, d.frames) > (1 << 20);
   }
   return s;
 }
@@ -122,6 +123,10 @@ bool FrameRenderer::warm_up(double budget_ms) {
     SpriteId id = SpriteId(warm_next_);
     SpriteTex& s = sprite(id);
     bool done = true;
+    if (s.big) {
+      ++warm_next_;
+      continue;
+    }
     for (size_t f = 0; f < s.frames.size(); ++f) {
       if (s.frames[f]) continue;
       frame(s, id, int(f), false);
@@ -209,6 +214,7 @@ void FrameRenderer::draw_item(const DrawItem& d, bool bare) {
     case DrawItem::Sprite: {
       if (d.sprite < 0 || size_t(d.sprite) >= reg_.sprite_count()) return;
       SpriteTex& s = sprite(d.sprite);
+      s.used = renders_;
       SDL_Texture* t = frame(s, d.sprite, d.frame, bare && art_has_label(s.rule.kind));
       if (!t || d.alpha <= 0) return;
       const SpriteDef& def = reg_.sprite_def(d.sprite);
@@ -298,6 +304,18 @@ void FrameRenderer::draw_backdrops(const World& w) {
   }
 }
 
+// The eye logo's sixty large frames and the like are needed for a few seconds at start-up;
+// they do not stay in memory for the rest of the game.
+void FrameRenderer::drop_unused_big() {
+  for (SpriteTex& s : sprites_) {
+    if (!s.big || !s.made || renders_ - s.used < 300) continue;
+    for (SDL_Texture*& t : s.frames)
+      if (t) SDL_DestroyTexture(t), t = nullptr;
+    for (SDL_Texture*& t : s.bare)
+      if (t) SDL_DestroyTexture(t), t = nullptr;
+  }
+}
+
 // A checksum of everything that decides the picture.
 uint64_t FrameRenderer::signature(const World& w, const Particles& fx) const {
   uint64_t h = 1469598103934665603ull;
@@ -342,6 +360,7 @@ bool FrameRenderer::render(const World& w, const Particles& fx, bool force) {
     return false;
   }
   last_signature_ = sig;
+  if (++renders_ % 300 == 0) drop_unused_big();
   draw_backdrops(w);
   SDL_SetRenderTarget(r_, screen_);
   SDL_SetTextureBlendMode(backdrop_cache_, SDL_BLENDMODE_NONE);

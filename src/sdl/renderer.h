@@ -49,6 +49,8 @@ class FrameRenderer {
  private:
   struct SpriteTex {
     bool made = false;
+    bool big = false;    // large frames: painted only when drawn, dropped when long unused
+    uint64_t used = 0;   // the render count when last drawn
     ArtRule rule;
     std::vector<SDL_Texture*> frames;
     std::vector<SDL_Texture*> bare;  // without the label, for pictures the game writes on
@@ -76,6 +78,8 @@ class FrameRenderer {
   Viewport view_;
   size_t warm_next_ = 0;
   uint64_t last_signature_ = 0;
+  uint64_t renders_ = 0;
+  void drop_unused_big();
   // The backdrop layers composed once for as long as they stand still.
   SDL_Texture* backdrop_cache_ = nullptr;
   uint64_t backdrop_key_ = 0;
