@@ -294,7 +294,14 @@ TEST_P(ShippedLevel, TheSolverClearsItAndTheGamePlaysTheSolutionToAWin) {
   ASSERT_NE(lamp, nullptr);
   EXPECT_EQ(lamp->image_index, 1);
   // A second win of the same level in this run counts no further.
+  b = g.w->first(button);
+  ASSERT_NE(b, nullptr);
   g.press_release(b->x() + 20, b->y() + 20);
+  g.frames(17);
+  ASSERT_EQ(g.w->screen_name(), "Cus_level" + std::to_string(n));
+  for (const SolverMove& m : r.moves) play(g, m);
+  g.frames(300);
+  EXPECT_EQ(g.w->st.closesummory, 1);
   EXPECT_EQ(g.w->st.cuslevelscomplete, 1);
 }
 
