@@ -328,7 +328,8 @@ void book_step(World& w, Entity& e) {
   if (n <= 0 || e.get(F_booked) == 1 || e.get(F_wasdone) != 0) return;
   if (w.st.*kDone[n] == 1) {
     e.set(F_booked, 1);
-    w.st.cuslevelscomplete = std::min(double(kCusLevels), w.st.cuslevelscomplete + 1);
+    // Ten counts every achievement of the list; a larger stored count is left as it is.
+    if (w.st.cuslevelscomplete < kCusLevels) w.st.cuslevelscomplete += 1;
   }
 }
 
