@@ -73,7 +73,9 @@ class Osc {
   enum Wave { Sine, Triangle, Saw, Pulse };
   Osc(Wave w, float hz, float rate, float duty = 0.5f) : wave_(w), dt_(hz / rate), duty_(duty) {}
   void set_hz(float hz, float rate) { dt_ = hz / rate; }
-  float next() {
+  // Always inlined: the wave is then a constant in each instrument's loop and the switch
+  // folds away.
+  [[gnu::always_inline]] float next() {
     float t = phase_, v = 0.0f;
     switch (wave_) {
       case Sine: v = sine(t); break;

@@ -54,7 +54,7 @@ Song main_screen_music() {
   Prog b = {{50, "m7"}, {58, "maj7"}, {55, "m7"}, {48, "7"}};
   Prog song = {a[0], a[1], a[2], a[3], a[0], a[1], a[2], a[3],
                b[0], b[1], b[2], b[3], a[0], a[1], a[2], {48, "maj"}};
-  pad_bars(s, Instr::Pad, song, 0, 16, 0, 0.22f, 0.1f);
+  pad_bars(s, Instr::Pad, song, 0, 16, 0, 0.22f);
   arp_bars(s, Instr::Pluck, song, 0, 16, 12, {0, 1, 2, 3, 4, 3, 2, 1}, 0.3f, 3, 0.35f, 0.35f);
   for (int bar = 0; bar < 16; ++bar) {
     int root = chord_at(song, bar).root - 12;
@@ -212,7 +212,7 @@ Song zap_beat() {
     }
   }
   arp_bars(s, Instr::Square25, p, 4, 16, 12, {0, 1, 2, 3}, 0.13f, 1, 0.4f, 0.5f);
-  pad_bars(s, Instr::Pad, p, 8, 12, 0, 0.25f, 0.2f);
+  pad_bars(s, Instr::Pad, p, 8, 12, 0, 0.25f);
   s.drums(Instr::Kick, 0, 8, "x...x...x...x...", 0.9f);
   s.drums(Instr::Kick, 12, 16, "x...x...x...x...", 0.9f);
   s.drums(Instr::Clap, 4, 8, "....x.......x...", 0.5f);

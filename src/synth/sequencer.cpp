@@ -300,7 +300,8 @@ Voice pitched(Instr ins, int midi, size_t n, float r) {
 }
 
 // The hot loop of the music: written in blocks of eight so the compiler vectorizes it.
-void add_scaled(float* __restrict dst, const float* __restrict src, size_t n, float g) {
+[[gnu::noinline]] void add_scaled(float* __restrict dst, const float* __restrict src, size_t n,
+                                  float g) {
   size_t n8 = n & ~size_t(7);
   for (size_t j = 0; j < n8; ++j) dst[j] += src[j] * g;
   for (size_t j = n8; j < n; ++j) dst[j] += src[j] * g;
@@ -317,22 +318,6 @@ void add_scaled(float* __restrict dst, const float* __restrict src, size_t n, fl
   for (size_t j = n8; j < n; ++j) {
     l[j] += src[j] * gl;
     r[j] += src[j] * gr;
-  }
-}
-
-[[gnu::noinline]] void add_scaled3(float* __restrict l, float* __restrict r, float* __restrict s,
-                                   const float* __restrict src, size_t n, float gl, float gr,
-                                   float gs) {
-  size_t n8 = n & ~size_t(7);
-  for (size_t j = 0; j < n8; ++j) {
-    l[j] += src[j] * gl;
-    r[j] += src[j] * gr;
-    s[j] += src[j] * gs;
-  }
-  for (size_t j = n8; j < n; ++j) {
-    l[j] += src[j] * gl;
-    r[j] += src[j] * gr;
-    s[j] += src[j] * gs;
   }
 }
 
@@ -433,8 +418,26 @@ void Song::render(Buf& out) const {
   if (N == 0) return;
   const float r = out.fr();
   const double step_samples = double(r) * 60.0 / bpm_ / spb_;
-  std::vector<float> send(echo_fb_ > 0.0f ? N : 0, 0.0f);
+  const size_t echo = echo_fb_ > 0.0f ? size_t(std::llround(echo_steps_ * step_samples)) % N : 0;
   std::unordered_map<uint64_t, Voice> cache;
+
+  // Adds voice v at `at`, wrapping round the end of the buffer into its start.
+  auto mix = [&](const Voice& v, size_t at, float* dst, float g) {
+    for (size_t done = 0; done < v.size();) {
+      size_t pos = (at + done) % N;
+      size_t run = std::min(v.size() - done, N - pos);
+      add_scaled(dst + pos, v.data() + done, run, g);
+      done += run;
+    }
+  };
+  auto mix2 = [&](const Voice& v, size_t at, float gl, float gr) {
+    for (size_t done = 0; done < v.size();) {
+      size_t pos = (at + done) % N;
+      size_t run = std::min(v.size() - done, N - pos);
+      add_scaled2(out.l.data() + pos, out.r.data() + pos, v.data() + done, run, gl, gr);
+      done += run;
+    }
+  };
 
   for (const Note& nt : notes_) {
     double s = nt.step;
@@ -449,32 +452,15 @@ void Song::render(Buf& out) const {
                         is_drum(nt.instr) ? drum(nt.instr, r) : pitched(nt.instr, nt.midi, len, r))
                .first;
     const Voice& v = it->second;
-    float gl = nt.vel * std::min(1.0f, 1.0f - nt.pan), gr = nt.vel * std::min(1.0f, 1.0f + nt.pan);
-    float gs = nt.vel * nt.send;
-    // Mixed in at most two runs: up to the buffer's end, then wrapped round to its start.
-    size_t done = 0;
-    while (done < v.size()) {
-      size_t pos = (at + done) % N;
-      size_t run = std::min(v.size() - done, N - pos);
-      const float* x = v.data() + done;
-      if (gs > 0.0f && !send.empty())
-        add_scaled3(out.l.data() + pos, out.r.data() + pos, send.data() + pos, x, run, gl, gr, gs);
-      else
-        add_scaled2(out.l.data() + pos, out.r.data() + pos, x, run, gl, gr);
-      done += run;
-    }
-  }
-
-  if (!send.empty()) {
-    // Ping-pong echo, read circularly so the echoes of the last bar land in the first.
-    size_t d = size_t(std::llround(echo_steps_ * step_samples)) % N;
-    float g = 1.0f;
-    for (int tap = 1; tap <= 4 && d > 0; ++tap) {
-      g *= echo_fb_;
-      float* dst = (tap % 2) ? out.l.data() : out.r.data();
-      size_t off = (size_t(tap) * d) % N;
-      add_scaled(dst, send.data() + N - off, off, g);
-      add_scaled(dst + off, send.data(), N - off, g);
+    mix2(v, at, nt.vel * std::min(1.0f, 1.0f - nt.pan), nt.vel * std::min(1.0f, 1.0f + nt.pan));
+    // Ping-pong echo: the repeats go left, right, left, right, each softer. They wrap round
+    // like everything else, so the echoes of the last bar land in the first.
+    if (echo > 0 && nt.send > 0.0f) {
+      float g = nt.vel * nt.send;
+      for (int tap = 1; tap <= 4; ++tap) {
+        g *= echo_fb_;
+        mix(v, (at + size_t(tap) * echo) % N, tap % 2 ? out.l.data() : out.r.data(), g);
+      }
     }
   }
 }

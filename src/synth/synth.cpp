@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 #include "runtime/registry.h"
@@ -88,9 +89,10 @@ Pcm to_pcm(const Buf& b, float gain) {
   Pcm p;
   p.rate = b.rate;
   const size_t n = b.frames();
-  std::vector<int16_t> l(n), r(n);
-  to_int16(b.l.data(), l.data(), n, gain);
-  to_int16(b.r.data(), r.data(), n, gain);
+  auto l = std::make_unique_for_overwrite<int16_t[]>(n);
+  auto r = std::make_unique_for_overwrite<int16_t[]>(n);
+  to_int16(b.l.data(), l.get(), n, gain);
+  to_int16(b.r.data(), r.get(), n, gain);
   p.lr.resize(n * 2);
   for (size_t i = 0; i < n; ++i) {
     p.lr[2 * i] = l[i];
