@@ -9,7 +9,9 @@ namespace cubi {
 
 namespace {
 
-bool has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+bool has(const std::string& s, const char* part) {
+  return s.find(part) != std::string::npos;
+}
 
 std::string compact(const std::string& name) {
   std::string o;
@@ -123,12 +125,13 @@ const LabelEntry kLabels[] = {
 };
 
 const char* const kButtonWords[] = {
-    "button", "btn",      "newgame", "gamemode", "options", "exit",     "quit",    "back",
-    "play",   "achiev",   "tutorial", "sandbox", "normalgame", "blockdrop", "beatthe",
-    "custom", "stopmora", "reblocker", "controlstyle", "crackedmode", "sound", "music",
-    "vibration", "halfbit", "killingtime", "takethelead", "zapbeat", "randomizer",
-    "highscore", "resetscore", "entername", "restart", "resume", "menu", "changeblock",
-    "swipemarker", "sensitivity", "difficulty"};
+    "button",       "btn",         "newgame", "gamemode",   "options",     "exit",
+    "quit",         "back",        "play",    "achiev",     "tutorial",    "sandbox",
+    "normalgame",   "blockdrop",   "beatthe", "custom",     "stopmora",    "reblocker",
+    "controlstyle", "crackedmode", "sound",   "music",      "vibration",   "halfbit",
+    "killingtime",  "takethelead", "zapbeat", "randomizer", "highscore",   "resetscore",
+    "entername",    "restart",     "resume",  "menu",       "changeblock", "swipemarker",
+    "sensitivity",  "difficulty"};
 
 }  // namespace
 
@@ -141,8 +144,9 @@ std::string art_words(const std::string& name) {
       if (!o.empty() && o.back() != ' ') o += ' ';
     } else {
       bool upper = std::isupper(u);
-      if (upper && prev && (std::islower(static_cast<unsigned char>(prev)) ||
-                            std::isdigit(static_cast<unsigned char>(prev))))
+      if (upper && prev &&
+          (std::islower(static_cast<unsigned char>(prev)) ||
+           std::isdigit(static_cast<unsigned char>(prev))))
         if (!o.empty() && o.back() != ' ') o += ' ';
       o += char(std::tolower(u));
     }
@@ -211,9 +215,9 @@ ArtRule classify_sprite(const std::string& name, int w, int h, int frames) {
   }
   if (has(n, "lamp")) return r.kind = ArtKind::Lamp, r;
   if (has(n, "trackmarker")) {
-    // The selected track's marker: green, or red while the music is off.
+    // The selected track's marker: frame 0 red (music off), frame 1 green.
     r.kind = ArtKind::Lamp;
-    r.icon = "greenfirst";
+    r.icon = "two";
     return r;
   }
   if (has(n, "trigger")) {
@@ -257,8 +261,8 @@ ArtRule classify_sprite(const std::string& name, int w, int h, int frames) {
   if (any({"title", "menuparent"}) && !button_word) {
     r.kind = ArtKind::Title;
     // "spr_title_c" or "sprTitleU": a trailing single letter names the block's letter.
-    std::string last = words.substr(words.rfind(' ') == std::string::npos ? 0
-                                                                           : words.rfind(' ') + 1);
+    std::string last =
+        words.substr(words.rfind(' ') == std::string::npos ? 0 : words.rfind(' ') + 1);
     if (last.size() == 1 && std::isalpha(static_cast<unsigned char>(last[0])))
       r.letter = char(std::toupper(static_cast<unsigned char>(last[0])));
     else if (!n.empty() && std::isdigit(static_cast<unsigned char>(n.back())))
@@ -287,8 +291,9 @@ ArtRule classify_sprite(const std::string& name, int w, int h, int frames) {
     return r;
   }
   if (any({"arrow", "pageleft", "pageright", "sensleft", "sensright"}) ||
-      (frames <= 2 && w <= 96 && (has_word(words, "left") || has_word(words, "right") ||
-                                  has_word(words, "up") || has_word(words, "down")))) {
+      (frames <= 2 && w <= 96 &&
+       (has_word(words, "left") || has_word(words, "right") || has_word(words, "up") ||
+        has_word(words, "down")))) {
     r.kind = ArtKind::Arrow;
     r.dir = has(n, "left") ? 180 : has(n, "right") ? 0 : has(n, "up") ? 90 : 270;
     return r;
@@ -390,8 +395,8 @@ Argb ArtPainter::block_colour(int colour, int look) {
   return opaque(base[std::clamp(colour, 0, 5)]);
 }
 
-void ArtPainter::label(Canvas& c, const std::string& text, double cx, double cy, int px,
-                       bool bold, Argb colour, double max_w) const {
+void ArtPainter::label(Canvas& c, const std::string& text, double cx, double cy, int px, bool bold,
+                       Argb colour, double max_w) const {
   if (!text_ || text.empty()) return;
   Canvas t;
   for (int size = px; size >= 7; size = size > 12 ? size - 2 : size - 1) {
@@ -424,7 +429,8 @@ void symbol(Canvas& c, int colour, double cx, double cy, double s, Argb fill, Ar
         break;
       case 2: c.rect(cx - r * 0.75, cy - r * 0.75, r * 1.5, r * 1.5, col); break;
       case 3: c.star(cx, cy + r * 0.05, r * 1.05, r * 0.45, 5, col); break;
-      case 4: c.polygon({{cx, cy - r}, {cx + r * 0.8, cy}, {cx, cy + r}, {cx - r * 0.8, cy}}, col);
+      case 4:
+        c.polygon({{cx, cy - r}, {cx + r * 0.8, cy}, {cx, cy + r}, {cx - r * 0.8, cy}}, col);
         break;
       default:
         c.rect(cx - r * 0.3, cy - r * 0.95, r * 0.6, r * 1.9, col);
@@ -482,26 +488,23 @@ void ArtPainter::block(Canvas& c, const ArtRule& r, int frame) const {
     // A cut gem: four facets around a flat table.
     double i = s * 0.26;
     c.polygon({{2, 2}, {w - 2, 2}, {w - i, i}, {i, i}}, with_alpha(0xFFFFFFFF, 90));
-    c.polygon({{2, h - 2}, {w - 2, h - 2}, {w - i, h - i}, {i, h - i}},
-              with_alpha(0xFF000000, 80));
+    c.polygon({{2, h - 2}, {w - 2, h - 2}, {w - i, h - i}, {i, h - i}}, with_alpha(0xFF000000, 80));
     c.polygon({{2, 2}, {i, i}, {i, h - i}, {2, h - 2}}, with_alpha(0xFFFFFFFF, 40));
-    c.polygon({{w - 2, 2}, {w - i, i}, {w - i, h - i}, {w - 2, h - 2}},
-              with_alpha(0xFF000000, 45));
+    c.polygon({{w - 2, 2}, {w - i, i}, {w - i, h - i}, {w - 2, h - 2}}, with_alpha(0xFF000000, 45));
     symbol(c, r.colour, w / 2, h / 2, s * 0.19, lighten(base, 0.55), darken(base, 0.55), true);
   } else {
     c.round_rect_grad(3, 3, w - 6, (h - 6) * 0.45, std::max(1.0, rad - 2),
                       with_alpha(0xFFFFFFFF, 120), with_alpha(0xFFFFFFFF, 12));
     if (r.look == 1)
-      symbol(c, r.colour, w / 2, h / 2 + s * 0.02, s * 0.26, 0xF2FFFFFF, darken(base, 0.65),
-             false);
+      symbol(c, r.colour, w / 2, h / 2 + s * 0.02, s * 0.26, 0xF2FFFFFF, darken(base, 0.65), false);
     else
       pips(c, r.colour, w, h, with_alpha(darken(base, 0.65), 230));
   }
   if (r.cracked) {
     cracks(c, w, h, with_alpha(0xFF1A1A1A, 235), 2, uint32_t(r.colour * 7 + r.look * 3 + 11));
   }
-  if (frame == 1) c.round_rect_outline(0.5, 0.5, w - 1, h - 1, rad, std::max(1.5, s / 16),
-                                       0xF0FFFFFF);
+  if (frame == 1)
+    c.round_rect_outline(0.5, 0.5, w - 1, h - 1, rad, std::max(1.5, s / 16), 0xF0FFFFFF);
 }
 
 void ArtPainter::button(Canvas& c, const ArtRule& r, int frame, int frames) const {
@@ -520,8 +523,8 @@ void ArtPainter::button(Canvas& c, const ArtRule& r, int frame, int frames) cons
   label(c, r.label, w / 2, h / 2, px, true, hot ? opaque(0xFFFFE8) : opaque(0xFFFFFF), w - 14);
 }
 
-void ArtPainter::icon(Canvas& c, const std::string& which, double x, double y, double w,
-                      double h, Argb col, int frame) const {
+void ArtPainter::icon(Canvas& c, const std::string& which, double x, double y, double w, double h,
+                      Argb col, int frame) const {
   double s = std::min(w, h), cx = x + w / 2, cy = y + h / 2;
   Argb edge = darken(col, 0.6);
   if (which == "heart") {
@@ -531,7 +534,8 @@ void ArtPainter::icon(Canvas& c, const std::string& which, double x, double y, d
       double g = pass ? 0 : 1.2;
       c.circle(cx - r * 0.95, cy - r * 0.45, r + g, k);
       c.circle(cx + r * 0.95, cy - r * 0.45, r + g, k);
-      c.polygon({{cx - r * 1.95 - g, cy - r * 0.2}, {cx + r * 1.95 + g, cy - r * 0.2},
+      c.polygon({{cx - r * 1.95 - g, cy - r * 0.2},
+                 {cx + r * 1.95 + g, cy - r * 0.2},
                  {cx, cy + r * 2.0 + g}},
                 k);
     }
@@ -572,9 +576,13 @@ void ArtPainter::icon(Canvas& c, const std::string& which, double x, double y, d
     c.rect(cx - s * 0.06, y + s * 0.52, s * 0.12, s * 0.18, darken(col, 0.2));
     c.round_rect(cx - s * 0.22, y + s * 0.7, s * 0.44, s * 0.14, s * 0.04, darken(col, 0.3));
   } else if (which == "caps") {
-    std::vector<Pt> p = {{cx, cy - s * 0.36}, {cx + s * 0.34, cy}, {cx + s * 0.15, cy},
-                         {cx + s * 0.15, cy + s * 0.3}, {cx - s * 0.15, cy + s * 0.3},
-                         {cx - s * 0.15, cy}, {cx - s * 0.34, cy}};
+    std::vector<Pt> p = {{cx, cy - s * 0.36},
+                         {cx + s * 0.34, cy},
+                         {cx + s * 0.15, cy},
+                         {cx + s * 0.15, cy + s * 0.3},
+                         {cx - s * 0.15, cy + s * 0.3},
+                         {cx - s * 0.15, cy},
+                         {cx - s * 0.34, cy}};
     if (frame % 2) {
       c.polygon(p, col);
     } else {
@@ -584,8 +592,11 @@ void ArtPainter::icon(Canvas& c, const std::string& which, double x, double y, d
       c.polygon(q, opaque(0x3A3E47));
     }
   } else if (which == "delete") {
-    c.polygon({{cx - s * 0.42, cy}, {cx - s * 0.18, cy - s * 0.26}, {cx + s * 0.4, cy - s * 0.26},
-               {cx + s * 0.4, cy + s * 0.26}, {cx - s * 0.18, cy + s * 0.26}},
+    c.polygon({{cx - s * 0.42, cy},
+               {cx - s * 0.18, cy - s * 0.26},
+               {cx + s * 0.4, cy - s * 0.26},
+               {cx + s * 0.4, cy + s * 0.26},
+               {cx - s * 0.18, cy + s * 0.26}},
               col);
     double t = std::max(1.5, s / 12);
     c.line(cx - s * 0.02, cy - s * 0.12, cx + s * 0.22, cy + s * 0.12, t, opaque(0x3A3E47));
@@ -594,7 +605,8 @@ void ArtPainter::icon(Canvas& c, const std::string& which, double x, double y, d
     double t = std::max(2.0, s / 9);
     c.line(cx + s * 0.32, cy - s * 0.28, cx + s * 0.32, cy + s * 0.08, t, col);
     c.line(cx + s * 0.32, cy + s * 0.08, cx - s * 0.2, cy + s * 0.08, t, col);
-    c.polygon({{cx - s * 0.4, cy + s * 0.08}, {cx - s * 0.14, cy - s * 0.14},
+    c.polygon({{cx - s * 0.4, cy + s * 0.08},
+               {cx - s * 0.14, cy - s * 0.14},
                {cx - s * 0.14, cy + s * 0.3}},
               col);
   } else if (which == "keyboard") {
@@ -652,8 +664,8 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
             double t = std::fmod((x + y) / (W + H) * 1.5 + phase + 1, 1.0) * 6;
             int i = int(t) % 6;
             Argb col = mix(block_colour(i, 0), block_colour((i + 1) % 6, 0), t - int(t));
-            double k = std::clamp(0.5 - rrect_distance(x + 0.5, y + 0.5, 1.5, 1.5, W - 3, H - 3,
-                                                       rad - 1), 0.0, 1.0);
+            double k = std::clamp(
+                0.5 - rrect_distance(x + 0.5, y + 0.5, 1.5, 1.5, W - 3, H - 3, rad - 1), 0.0, 1.0);
             c.blend(x, y, col, k);
           }
         c.round_rect_grad(3, 3, W - 6, (H - 6) * 0.45, std::max(1.0, rad - 2),
@@ -700,8 +712,8 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
           c.ring(W / 2, H / 2, S * 0.3, S * 0.08, opaque(0xC8CCD8));
           c.line(W / 2 - S * 0.2, H / 2 + S * 0.2, W / 2 + S * 0.2, H / 2 - S * 0.2, S * 0.08,
                  opaque(0xC8CCD8));
-          if (!r.label.empty()) label(c, r.label, W * 0.8, H * 0.78, int(S * 0.32), true,
-                                      opaque(0xFFFFFF), W);
+          if (!r.label.empty())
+            label(c, r.label, W * 0.8, H * 0.78, int(S * 0.32), true, opaque(0xFFFFFF), W);
         }
         break;
       }
@@ -715,7 +727,8 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
       }
       case ArtKind::Button: button(c, r, f, frames); break;
       case ArtKind::Lamp: {
-        bool on = r.icon == "two" ? f % 2 == 1 : r.icon == "greenfirst" ? f % 2 == 0 : r.on;
+        // Two-frame lamps: frame 0 red, frame 1 green.
+        bool on = r.icon == "two" ? f % 2 == 1 : r.on;
         Argb col = on ? opaque(0x2ECC40) : opaque(0xE0301E);
         double rad = S * 0.46;
         c.circle(W / 2, H / 2, rad, opaque(0x202020));
@@ -761,7 +774,8 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
       }
       case ArtKind::Title: {
         static const char* kName = "CUBIMORA";
-        char letter = r.letter ? r.letter : kName[(frames > 1 ? f : int(hash_str(r.label) % 8)) % 8];
+        char letter =
+            r.letter ? r.letter : kName[(frames > 1 ? f : int(hash_str(r.label) % 8)) % 8];
         int idx = 0;
         for (int i = 0; i < 8; ++i)
           if (kName[i] == letter) idx = i;
@@ -769,7 +783,8 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
         br.colour = idx % 6;
         // A block face without pips, so the letter reads clearly.
         c.round_rect(0.5, 0.5, W - 1, H - 1, S * 0.18, darken(block_colour(br.colour, 0), 0.6));
-        c.round_rect_grad(1.5, 1.5, W - 3, H - 3, S * 0.17, lighten(block_colour(br.colour, 0), 0.3),
+        c.round_rect_grad(1.5, 1.5, W - 3, H - 3, S * 0.17,
+                          lighten(block_colour(br.colour, 0), 0.3),
                           darken(block_colour(br.colour, 0), 0.25));
         c.round_rect_grad(3, 3, W - 6, (H - 6) * 0.45, S * 0.14, with_alpha(0xFFFFFFFF, 110),
                           with_alpha(0xFFFFFFFF, 10));
@@ -802,8 +817,9 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
                 opaque(0xFFD54A), W - H - 2);
         } else {
           Argb col = r.icon == "keyboard" ? opaque(0xFFFFFF)
-                     : r.icon == "heart"  ? opaque(0xE8344A) : r.icon == "trophy" ? opaque(0xF2B632)
-                                                                                 : opaque(0xFFD54A);
+                     : r.icon == "heart"  ? opaque(0xE8344A)
+                     : r.icon == "trophy" ? opaque(0xF2B632)
+                                          : opaque(0xFFD54A);
           if (r.icon == "trophy" || r.icon == "medal")
             c.circle(W / 2, H / 2, S * 0.48, opaque(0x1E8E3E));
           icon(c, r.icon, 0, 0, W, H, col, f);
@@ -817,11 +833,12 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
           double ux = std::cos(a), uy = -std::sin(a);
           return Pt{W / 2 + (u * ux - v * uy) * W * 0.45, H / 2 + (u * uy + v * ux) * H * 0.45};
         };
-        std::vector<Pt> p = {P(1, 0),     P(0.1, 0.9),   P(0.1, 0.38), P(-0.95, 0.38),
+        std::vector<Pt> p = {P(1, 0),         P(0.1, 0.9),   P(0.1, 0.38), P(-0.95, 0.38),
                              P(-0.95, -0.38), P(0.1, -0.38), P(0.1, -0.9)};
         c.polygon(p, opaque(0x3A2500));
         std::vector<Pt> q;
-        for (const Pt& v : p) q.push_back({W / 2 + (v.x - W / 2) * 0.82, H / 2 + (v.y - H / 2) * 0.82});
+        for (const Pt& v : p)
+          q.push_back({W / 2 + (v.x - W / 2) * 0.82, H / 2 + (v.y - H / 2) * 0.82});
         c.polygon(q, col);
         break;
       }
@@ -839,15 +856,21 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
       }
       case ArtKind::Banner: {
         double rad = std::min(H * 0.3, 18.0);
-        c.polygon({{0, H * 0.2}, {W * 0.08, H * 0.2}, {W * 0.08, H * 0.95}, {0, H * 0.95},
+        c.polygon({{0, H * 0.2},
+                   {W * 0.08, H * 0.2},
+                   {W * 0.08, H * 0.95},
+                   {0, H * 0.95},
                    {W * 0.04, H * 0.58}},
                   opaque(0x9A6A00));
-        c.polygon({{W, H * 0.2}, {W * 0.92, H * 0.2}, {W * 0.92, H * 0.95}, {W, H * 0.95},
+        c.polygon({{W, H * 0.2},
+                   {W * 0.92, H * 0.2},
+                   {W * 0.92, H * 0.95},
+                   {W, H * 0.95},
                    {W * 0.96, H * 0.58}},
                   opaque(0x9A6A00));
         c.round_rect(W * 0.05, 0.5, W * 0.9, H * 0.85, rad, opaque(0x5A3A00));
-        c.round_rect_grad(W * 0.05 + 2, 2.5, W * 0.9 - 4, H * 0.85 - 4, rad - 2,
-                          opaque(0xFFE07A), opaque(0xD08E00));
+        c.round_rect_grad(W * 0.05 + 2, 2.5, W * 0.9 - 4, H * 0.85 - 4, rad - 2, opaque(0xFFE07A),
+                          opaque(0xD08E00));
         c.round_rect_grad(W * 0.05 + 4, 4, W * 0.9 - 8, H * 0.38, rad - 3,
                           with_alpha(0xFFFFFFFF, 120), with_alpha(0xFFFFFFFF, 0));
         label(c, r.label, W / 2, H * 0.43, int(std::clamp(H * 0.36, 10.0, 34.0)), true,
@@ -879,7 +902,8 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
         if (!r.fill) {
           c.round_rect(0, 0, W, H, rad, opaque(0xC9962E));
           c.round_rect(2, 2, W - 4, H - 4, rad - 2, opaque(0x101014));
-          for (int i = 1; i < 10; ++i) c.rect(W * i / 10, H * 0.65, 1, H * 0.35 - 2, opaque(0x55555F));
+          for (int i = 1; i < 10; ++i)
+            c.rect(W * i / 10, H * 0.65, 1, H * 0.35 - 2, opaque(0x55555F));
         } else {
           double level = frames > 1 ? double(frames - f) / frames : 1.0;
           double fw = (W - 4) * level;
@@ -889,9 +913,10 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
               Argb col = t < 0.5 ? mix(opaque(0x2ECC40), opaque(0xF5D320), t * 2)
                                  : mix(opaque(0xF5D320), opaque(0xE0301E), (t - 0.5) * 2);
               if (y < h / 2) col = lighten(col, 0.25);
-              c.blend(x, y, col,
-                      std::clamp(0.5 - rrect_distance(x + 0.5, y + 0.5, 2, 2, W - 4, H - 4,
-                                                      rad - 2), 0.0, 1.0));
+              c.blend(
+                  x, y, col,
+                  std::clamp(0.5 - rrect_distance(x + 0.5, y + 0.5, 2, 2, W - 4, H - 4, rad - 2),
+                             0.0, 1.0));
             }
         }
         break;
@@ -907,7 +932,7 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
         c.round_rect_grad(3, 3, W - 6, (H - 6) * 0.45, std::max(1.0, rad - 2),
                           with_alpha(0xFFFFFFFF, 90), with_alpha(0xFFFFFFFF, 5));
         bool wide = W >= H * 1.6;
- if (r.bare) {
+        if (r.bare) {
           // The game writes on it.
         } else if (wide) {
           label(c, "Difficulty " + std::to_string(level), W * 0.42, H / 2,
@@ -1009,8 +1034,9 @@ Canvas ArtPainter::backdrop(int layer, int w, int h) const {
       case 2:  // deep water with rays of light
         for (int i = 0; i < 9; ++i) {
           double x = g.next() * w * 1.4 - w * 0.2, wd = 12 + g.next() * 40;
-          c.polygon({{x, 0}, {x + wd, 0}, {x + wd + h * 0.35, double(h)}, {x + h * 0.35, double(h)}},
-                    with_alpha(0xFFBFFFF4, int(8 + g.next() * 14)));
+          c.polygon(
+              {{x, 0}, {x + wd, 0}, {x + wd + h * 0.35, double(h)}, {x + h * 0.35, double(h)}},
+              with_alpha(0xFFBFFFF4, int(8 + g.next() * 14)));
         }
         for (int i = 0; i < 40; ++i)
           c.ring(g.next() * w, g.next() * h, 2 + g.next() * 5, 1, 0x30FFFFFF);

@@ -41,7 +41,7 @@ struct ArtRule {
   int colour = 0;  // 0 red, 1 light blue, 2 green, 3 yellow, 4 orange, 5 blue
   int look = 0;    // 0, 1, 2
   bool cracked = false;
-  bool on = true;  // lamps
+  bool on = true;     // lamps
   bool fill = false;  // gauge fill
   int dir = 0;
   std::string icon;   // heart, clock, star, trophy, target, caps, delete, enter, gamepad, ...
@@ -86,8 +86,8 @@ class ArtPainter {
              Argb colour, double max_w) const;
   void block(Canvas& c, const ArtRule& r, int frame) const;
   void button(Canvas& c, const ArtRule& r, int frame, int frames) const;
-  void icon(Canvas& c, const std::string& which, double x, double y, double w, double h,
-            Argb col, int frame) const;
+  void icon(Canvas& c, const std::string& which, double x, double y, double w, double h, Argb col,
+            int frame) const;
   TextPainter text_;
 };
 

@@ -12,10 +12,10 @@
 namespace cubi {
 
 static const char* kind_name(ArtKind k) {
-  static const char* names[] = {"block",  "anyblock", "breakable", "dud",    "endblock", "gameover",
-                                "button", "lamp",     "eye",       "title",  "hudbar",   "icon",
-                                "arrow",  "panel",    "banner",    "key",    "bubble",   "gauge",
-                                "difficulty", "marker", "separator", "generic"};
+  static const char* names[] = {
+      "block",  "anyblock", "breakable",  "dud",    "endblock",  "gameover", "button", "lamp",
+      "eye",    "title",    "hudbar",     "icon",   "arrow",     "panel",    "banner", "key",
+      "bubble", "gauge",    "difficulty", "marker", "separator", "generic"};
   return names[int(k)];
 }
 

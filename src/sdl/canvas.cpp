@@ -5,15 +5,21 @@
 
 namespace cubi {
 
-Argb with_alpha(Argb c, int a) { return (c & 0xFFFFFF) | (Argb(std::clamp(a, 0, 255)) << 24); }
+Argb with_alpha(Argb c, int a) {
+  return (c & 0xFFFFFF) | (Argb(std::clamp(a, 0, 255)) << 24);
+}
 
 Argb mix(Argb a, Argb b, double t) {
   t = std::clamp(t, 0.0, 1.0);
   auto m = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
   return argb(m(ch_a(a), ch_a(b)), m(ch_r(a), ch_r(b)), m(ch_g(a), ch_g(b)), m(ch_b(a), ch_b(b)));
 }
-Argb lighten(Argb c, double t) { return with_alpha(mix(c, 0xFFFFFFFF, t), ch_a(c)); }
-Argb darken(Argb c, double t) { return with_alpha(mix(c, 0xFF000000, t), ch_a(c)); }
+Argb lighten(Argb c, double t) {
+  return with_alpha(mix(c, 0xFFFFFFFF, t), ch_a(c));
+}
+Argb darken(Argb c, double t) {
+  return with_alpha(mix(c, 0xFF000000, t), ch_a(c));
+}
 
 Canvas::Canvas(int w, int h, Argb fill) : w_(std::max(w, 0)), h_(std::max(h, 0)) {
   px_.assign(size_t(w_) * size_t(h_), fill);
@@ -35,7 +41,9 @@ void Canvas::blend(int x, int y, Argb c, double cov) {
            ch(ch_b(c), ch_b(d)));
 }
 
-void Canvas::fill(Argb c) { std::fill(px_.begin(), px_.end(), c); }
+void Canvas::fill(Argb c) {
+  std::fill(px_.begin(), px_.end(), c);
+}
 
 void Canvas::shade(int x0, int y0, int x1, int y1, const std::function<double(double, double)>& cov,
                    Argb c) {
@@ -51,13 +59,14 @@ void Canvas::shade(int x0, int y0, int x1, int y1, const std::function<double(do
 }
 
 void Canvas::rect(double x, double y, double w, double h, Argb c) {
-  shade(int(std::floor(x)), int(std::floor(y)), int(std::ceil(x + w)), int(std::ceil(y + h)),
-        [&](double px, double py) {
-          double cx = std::clamp(std::min(px + 0.5, x + w) - std::max(px - 0.5, x), 0.0, 1.0);
-          double cy = std::clamp(std::min(py + 0.5, y + h) - std::max(py - 0.5, y), 0.0, 1.0);
-          return cx * cy;
-        },
-        c);
+  shade(
+      int(std::floor(x)), int(std::floor(y)), int(std::ceil(x + w)), int(std::ceil(y + h)),
+      [&](double px, double py) {
+        double cx = std::clamp(std::min(px + 0.5, x + w) - std::max(px - 0.5, x), 0.0, 1.0);
+        double cy = std::clamp(std::min(py + 0.5, y + h) - std::max(py - 0.5, y), 0.0, 1.0);
+        return cx * cy;
+      },
+      c);
 }
 
 double rrect_distance(double px, double py, double x, double y, double w, double h, double r) {
@@ -68,11 +77,14 @@ double rrect_distance(double px, double py, double x, double y, double w, double
   return std::hypot(ox, oy) + std::min(std::max(qx, qy), 0.0) - r;
 }
 
-static double edge(double d) { return std::clamp(0.5 - d, 0.0, 1.0); }
+static double edge(double d) {
+  return std::clamp(0.5 - d, 0.0, 1.0);
+}
 
 void Canvas::round_rect(double x, double y, double w, double h, double r, Argb c) {
-  shade(int(x) - 1, int(y) - 1, int(x + w) + 2, int(y + h) + 2,
-        [&](double px, double py) { return edge(rrect_distance(px, py, x, y, w, h, r)); }, c);
+  shade(
+      int(x) - 1, int(y) - 1, int(x + w) + 2, int(y + h) + 2,
+      [&](double px, double py) { return edge(rrect_distance(px, py, x, y, w, h, r)); }, c);
 }
 
 void Canvas::round_rect_grad(double x, double y, double w, double h, double r, Argb top,
@@ -88,39 +100,43 @@ void Canvas::round_rect_grad(double x, double y, double w, double h, double r, A
 
 void Canvas::round_rect_outline(double x, double y, double w, double h, double r, double thick,
                                 Argb c) {
-  shade(int(x) - 1, int(y) - 1, int(x + w) + 2, int(y + h) + 2,
-        [&](double px, double py) {
-          double d = rrect_distance(px, py, x, y, w, h, r);
-          return std::min(edge(d), edge(-d - thick));
-        },
-        c);
+  shade(
+      int(x) - 1, int(y) - 1, int(x + w) + 2, int(y + h) + 2,
+      [&](double px, double py) {
+        double d = rrect_distance(px, py, x, y, w, h, r);
+        return std::min(edge(d), edge(-d - thick));
+      },
+      c);
 }
 
 void Canvas::circle(double cx, double cy, double r, Argb c) {
-  shade(int(cx - r) - 1, int(cy - r) - 1, int(cx + r) + 2, int(cy + r) + 2,
-        [&](double px, double py) { return edge(std::hypot(px - cx, py - cy) - r); }, c);
+  shade(
+      int(cx - r) - 1, int(cy - r) - 1, int(cx + r) + 2, int(cy + r) + 2,
+      [&](double px, double py) { return edge(std::hypot(px - cx, py - cy) - r); }, c);
 }
 
 void Canvas::ring(double cx, double cy, double r, double thick, Argb c) {
-  shade(int(cx - r) - 1, int(cy - r) - 1, int(cx + r) + 2, int(cy + r) + 2,
-        [&](double px, double py) {
-          double d = std::hypot(px - cx, py - cy);
-          return std::min(edge(d - r), edge(r - thick - d));
-        },
-        c);
+  shade(
+      int(cx - r) - 1, int(cy - r) - 1, int(cx + r) + 2, int(cy + r) + 2,
+      [&](double px, double py) {
+        double d = std::hypot(px - cx, py - cy);
+        return std::min(edge(d - r), edge(r - thick - d));
+      },
+      c);
 }
 
 void Canvas::line(double x0, double y0, double x1, double y1, double thick, Argb c) {
   double minx = std::min(x0, x1) - thick, maxx = std::max(x0, x1) + thick;
   double miny = std::min(y0, y1) - thick, maxy = std::max(y0, y1) + thick;
   double dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
-  shade(int(minx) - 1, int(miny) - 1, int(maxx) + 2, int(maxy) + 2,
-        [&](double px, double py) {
-          double t = len2 > 0 ? std::clamp(((px - x0) * dx + (py - y0) * dy) / len2, 0.0, 1.0) : 0;
-          double d = std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
-          return edge(d - thick / 2);
-        },
-        c);
+  shade(
+      int(minx) - 1, int(miny) - 1, int(maxx) + 2, int(maxy) + 2,
+      [&](double px, double py) {
+        double t = len2 > 0 ? std::clamp(((px - x0) * dx + (py - y0) * dy) / len2, 0.0, 1.0) : 0;
+        double d = std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
+        return edge(d - thick / 2);
+      },
+      c);
 }
 
 static bool inside_poly(const std::vector<Pt>& p, double x, double y) {
@@ -143,15 +159,16 @@ void Canvas::polygon(const std::vector<Pt>& pts, Argb c) {
     maxy = std::max(maxy, p.y);
   }
   // 4 x 4 samples a pixel: smooth enough edges for small icons.
-  shade(int(minx) - 1, int(miny) - 1, int(maxx) + 2, int(maxy) + 2,
-        [&](double px, double py) {
-          int n = 0;
-          for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j)
-              n += inside_poly(pts, px - 0.5 + (i + 0.5) / 4, py - 0.5 + (j + 0.5) / 4);
-          return n / 16.0;
-        },
-        c);
+  shade(
+      int(minx) - 1, int(miny) - 1, int(maxx) + 2, int(maxy) + 2,
+      [&](double px, double py) {
+        int n = 0;
+        for (int i = 0; i < 4; ++i)
+          for (int j = 0; j < 4; ++j)
+            n += inside_poly(pts, px - 0.5 + (i + 0.5) / 4, py - 0.5 + (j + 0.5) / 4);
+        return n / 16.0;
+      },
+      c);
 }
 
 void Canvas::star(double cx, double cy, double outer, double inner, int points, Argb c,

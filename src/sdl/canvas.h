@@ -13,11 +13,21 @@ using Argb = uint32_t;
 constexpr Argb argb(int a, int r, int g, int b) {
   return (Argb(a & 255) << 24) | (Argb(r & 255) << 16) | (Argb(g & 255) << 8) | Argb(b & 255);
 }
-constexpr Argb opaque(uint32_t rgb) { return 0xFF000000u | (rgb & 0xFFFFFF); }
-inline int ch_a(Argb c) { return int(c >> 24); }
-inline int ch_r(Argb c) { return int((c >> 16) & 255); }
-inline int ch_g(Argb c) { return int((c >> 8) & 255); }
-inline int ch_b(Argb c) { return int(c & 255); }
+constexpr Argb opaque(uint32_t rgb) {
+  return 0xFF000000u | (rgb & 0xFFFFFF);
+}
+inline int ch_a(Argb c) {
+  return int(c >> 24);
+}
+inline int ch_r(Argb c) {
+  return int((c >> 16) & 255);
+}
+inline int ch_g(Argb c) {
+  return int((c >> 8) & 255);
+}
+inline int ch_b(Argb c) {
+  return int(c & 255);
+}
 Argb with_alpha(Argb c, int a);
 Argb mix(Argb a, Argb b, double t);  // t = 0: a, t = 1: b
 Argb lighten(Argb c, double t);      // towards white
@@ -44,8 +54,7 @@ class Canvas {
   void round_rect(double x, double y, double w, double h, double r, Argb c);
   // A vertical gradient inside a rounded rectangle.
   void round_rect_grad(double x, double y, double w, double h, double r, Argb top, Argb bottom);
-  void round_rect_outline(double x, double y, double w, double h, double r, double thick,
-                          Argb c);
+  void round_rect_outline(double x, double y, double w, double h, double r, double thick, Argb c);
   void circle(double cx, double cy, double r, Argb c);
   void ring(double cx, double cy, double r, double thick, Argb c);
   void line(double x0, double y0, double x1, double y1, double thick, Argb c);

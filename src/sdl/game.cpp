@@ -19,8 +19,7 @@ const auto kProgramStart = std::chrono::steady_clock::now();
 }
 
 double ms_since_start() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                   kProgramStart)
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart)
       .count();
 }
 
@@ -61,8 +60,8 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
     initial_window_size(usable.w, usable.h, w, h);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  g->window_ = SDL_CreateWindow("Cubimora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                flags);
+  g->window_ =
+      SDL_CreateWindow("Cubimora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!g->window_) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return nullptr;
@@ -70,9 +69,9 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
   SDL_SetWindowMinimumSize(g->window_, int(kScreenW) / 4, int(kScreenH) / 4);
   // Physical keys type into the game's text buffer (the name entry has its own keyboard too).
   SDL_StartTextInput();
-  g->sdl_renderer_ = SDL_CreateRenderer(
-      g->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
-                          (cfg.script ? 0 : SDL_RENDERER_PRESENTVSYNC));
+  g->sdl_renderer_ = SDL_CreateRenderer(g->window_, -1,
+                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                                            (cfg.script ? 0 : SDL_RENDERER_PRESENTVSYNC));
   if (!g->sdl_renderer_)
     g->sdl_renderer_ =
         SDL_CreateRenderer(g->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -90,9 +89,8 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
 
   // The window's icon, drawn by the same code as the blocks.
   Canvas icon = g->renderer_->painter().app_icon(64);
-  if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels().data(), icon.w(), icon.h(),
-                                                          32, icon.w() * 4,
-                                                          SDL_PIXELFORMAT_ARGB8888)) {
+  if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+          icon.pixels().data(), icon.w(), icon.h(), 32, icon.w() * 4, SDL_PIXELFORMAT_ARGB8888)) {
     SDL_SetWindowIcon(g->window_, s);
     SDL_FreeSurface(s);
   }

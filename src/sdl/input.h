@@ -13,11 +13,11 @@
 namespace cubi {
 
 struct InputContext {
-  Viewport view;              // the logical screen in output pixels
-  double dpi_x = 1, dpi_y = 1;  // output pixels per window coordinate
+  Viewport view;                 // the logical screen in output pixels
+  double dpi_x = 1, dpi_y = 1;   // output pixels per window coordinate
   int win_w = 416, win_h = 672;  // window size in window coordinates (for touches)
-  bool phone = false;         // --device android|ios: mouse presses also make double taps
-  bool typing = false;        // the game is taking a text: Backspace is not Back
+  bool phone = false;            // --device android|ios: mouse presses also make double taps
+  bool typing = false;           // the game is taking a text: Backspace is not Back
 };
 
 class InputMapper {
@@ -32,7 +32,7 @@ class InputMapper {
   void press(double x, double y, uint32_t ms, bool allow_double, std::vector<InputEvent>& out);
   void push_move(double x, double y, std::vector<InputEvent>& out);
 
-  bool mouse_down_ = false;   // a left press went to the game and its release has not
+  bool mouse_down_ = false;  // a left press went to the game and its release has not
   bool finger_down_ = false;
   SDL_FingerID finger_ = 0;
   DoubleTap taps_;

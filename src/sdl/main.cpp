@@ -7,10 +7,10 @@
 #include <iostream>
 #include <sstream>
 
+#include "game/modules.h"
 #include "sdl/art_sheet.h"
 #include "sdl/game.h"
 #include "sdl/options.h"
-#include "game/modules.h"
 #include "sim/script.h"
 
 namespace {

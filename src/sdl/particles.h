@@ -39,7 +39,7 @@ class Particles : public Effects {
   static constexpr size_t kMax = 6000;
 
  private:
-  float rnd();                // 0..1
+  float rnd();  // 0..1
   float rnd(float a, float b) { return a + (b - a) * rnd(); }
   void add(const Particle& p);
   std::vector<Particle> list_;

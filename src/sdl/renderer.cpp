@@ -23,8 +23,8 @@ FrameRenderer::~FrameRenderer() {
 
 bool FrameRenderer::init(std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  screen_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                              int(kScreenW), int(kScreenH));
+  screen_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, int(kScreenW),
+                              int(kScreenH));
   if (!screen_) {
     error = std::string("cannot create the screen texture: ") + SDL_GetError();
     return false;
@@ -235,8 +235,12 @@ void FrameRenderer::draw_item(const DrawItem& d, bool bare) {
       const TextCache::Entry* e = texts_.get(d.text, d.font, d.halign);
       if (!e) return;
       double w = e->w * d.xscale, h = e->h * d.yscale;
-      double x = d.halign == HAlign::Center ? d.x - w / 2 : d.halign == HAlign::Right ? d.x - w : d.x;
-      double y = d.valign == VAlign::Middle ? d.y - h / 2 : d.valign == VAlign::Bottom ? d.y - h : d.y;
+      double x = d.halign == HAlign::Center  ? d.x - w / 2
+                 : d.halign == HAlign::Right ? d.x - w
+                                             : d.x;
+      double y = d.valign == VAlign::Middle   ? d.y - h / 2
+                 : d.valign == VAlign::Bottom ? d.y - h
+                                              : d.y;
       SDL_Color c = sdl_colour(d.color);
       SDL_SetTextureColorMod(e->tex, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(e->tex, 255);

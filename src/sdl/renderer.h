@@ -49,8 +49,8 @@ class FrameRenderer {
  private:
   struct SpriteTex {
     bool made = false;
-    bool big = false;    // large frames: painted only when drawn, dropped when long unused
-    uint64_t used = 0;   // the render count when last drawn
+    bool big = false;   // large frames: painted only when drawn, dropped when long unused
+    uint64_t used = 0;  // the render count when last drawn
     ArtRule rule;
     std::vector<SDL_Texture*> frames;
     std::vector<SDL_Texture*> bare;  // without the label, for pictures the game writes on

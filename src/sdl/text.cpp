@@ -47,9 +47,13 @@ int Fonts::ui_size(Font f) {
   return 16;
 }
 
-bool Fonts::ui_bold(Font f) { return f == Font::Large || f == Font::Title; }
+bool Fonts::ui_bold(Font f) {
+  return f == Font::Large || f == Font::Title;
+}
 
-TTF_Font* Fonts::ui(Font f) { return sized(ui_size(f), ui_bold(f)); }
+TTF_Font* Fonts::ui(Font f) {
+  return sized(ui_size(f), ui_bold(f));
+}
 
 TTF_Font* Fonts::sized(int px, bool bold) {
   if (px < 4) px = 4;

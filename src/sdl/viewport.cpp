@@ -23,8 +23,8 @@ Viewport fit_viewport(int ow, int oh, double lw, double lh) {
   return v;
 }
 
-LogicalPoint window_to_logical(const Viewport& v, double wx, double wy, double dpi_x,
-                               double dpi_y, double lw, double lh) {
+LogicalPoint window_to_logical(const Viewport& v, double wx, double wy, double dpi_x, double dpi_y,
+                               double lw, double lh) {
   LogicalPoint p;
   double ox = wx * dpi_x, oy = wy * dpi_y;
   if (v.w <= 0 || v.h <= 0) return p;

@@ -1,15 +1,15 @@
 // The generated art: names map to the right styles, every sprite of the game gets a visible
 // picture, and the looks of the colours stay apart without colour vision.
-#include <gtest/gtest.h>
+#include "sdl/art.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
 #include "game/modules.h"
-#include "sdl/art.h"
 #include "sdl/particles.h"
 #include "sdl/text.h"
 
@@ -22,13 +22,13 @@ TEST(Art, BlockNamesGiveColourLookAndCrack) {
     int colour, look;
     bool cracked;
   } cases[] = {
-      {"spr_redblock", 0, 0, false},          {"sprredblock1", 0, 1, false},
-      {"sprredblock2cracked", 0, 2, true},    {"sprredcracked", 0, 0, true},
-      {"sprlightblueblock", 1, 0, false},     {"sprlightblue2", 1, 2, false},
-      {"sprlightblue2Cracked", 1, 2, true},   {"sprlightblueblock1cracked", 1, 1, true},
-      {"sprgreenblock2", 2, 2, false},        {"spryellow2cracked", 3, 2, true},
-      {"sprorangeblock1", 4, 1, false},       {"sprorange2cracked", 4, 2, true},
-      {"spr_blueblock", 5, 0, false},         {"sprblue2cracked", 5, 2, true},
+      {"spr_redblock", 0, 0, false},        {"sprredblock1", 0, 1, false},
+      {"sprredblock2cracked", 0, 2, true},  {"sprredcracked", 0, 0, true},
+      {"sprlightblueblock", 1, 0, false},   {"sprlightblue2", 1, 2, false},
+      {"sprlightblue2Cracked", 1, 2, true}, {"sprlightblueblock1cracked", 1, 1, true},
+      {"sprgreenblock2", 2, 2, false},      {"spryellow2cracked", 3, 2, true},
+      {"sprorangeblock1", 4, 1, false},     {"sprorange2cracked", 4, 2, true},
+      {"spr_blueblock", 5, 0, false},       {"sprblue2cracked", 5, 2, true},
       {"sprblueblock1cracked", 5, 1, true},
   };
   for (const Case& c : cases) {
@@ -205,10 +205,10 @@ TEST_F(Fonted, EverySpriteOfTheGameIsVisibleInEveryFrame) {
 
 TEST_F(Fonted, EveryKeyboardCharacterHasAGlyph) {
   // The letters, digits and both symbol sets of the name-entry keyboard.
-  const char32_t* sets[] = {
-      U"qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM",
-      U"1234567890@$%&*-+()!\"':;/?,. ",
-      U"~`|\u2022\u221a\u03c0\u00f7\u00d7{}\u00a3\u00a2\u20ac\u00b0^_=[]\u2122\u00ae\u00a9\u00b6\\<>"};
+  const char32_t* sets[] = {U"qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM",
+                            U"1234567890@$%&*-+()!\"':;/?,. ",
+                            U"~`|\u2022\u221a\u03c0\u00f7\u00d7{}\u00a3\u00a2\u20ac\u00b0^_=[]"
+                            U"\u2122\u00ae\u00a9\u00b6\\<>"};
   for (Font f : {Font::Small, Font::Normal, Font::Large, Font::Title})
     for (const char32_t* s : sets)
       for (const char32_t* p = s; *p; ++p)

@@ -19,8 +19,8 @@ TEST(Viewport, FitsWithBarsOnTheLongSide) {
   } cases[] = {
       {416, 672, {0, 0, 416, 672, 1}},
       {832, 1344, {0, 0, 832, 1344, 2}},
-      {1000, 672, {292, 0, 416, 672, 1}},    // bars left and right
-      {416, 1000, {0, 164, 416, 672, 1}},    // bars above and below
+      {1000, 672, {292, 0, 416, 672, 1}},  // bars left and right
+      {416, 1000, {0, 164, 416, 672, 1}},  // bars above and below
       {1920, 1080, {625, 0, 669, 1080, 1080.0 / 672}},
       {208, 336, {0, 0, 208, 336, 0.5}},
   };
@@ -48,7 +48,7 @@ TEST(Viewport, WindowToLogicalIncludingBarsAndHighDpi) {
       {292, 0, 1, 0, 0, true},
       {500, 336, 1, 208, 336, true},
       {707.9, 671.9, 1, 415.9, 671.9, true},
-      {291, 100, 1, -1, 100, false},  // left bar
+      {291, 100, 1, -1, 100, false},   // left bar
       {708, 100, 1, 416, 100, false},  // right bar
       {100, 100, 1, -192, 100, false},
       {500, -1, 1, 208, -1, false},
@@ -115,8 +115,7 @@ TEST(DoubleTap, SecondTapSoonAndNear) {
 
 // ---- SDL events to input events
 
-SDL_Event mouse_button(Uint32 type, Uint8 button, int x, int y, Uint32 ms = 0,
-                       Uint32 which = 0) {
+SDL_Event mouse_button(Uint32 type, Uint8 button, int x, int y, Uint32 ms = 0, Uint32 which = 0) {
   SDL_Event e;
   std::memset(&e, 0, sizeof e);
   e.type = type;
@@ -157,8 +156,8 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, Uint32 ms = 0) 
 }
 
 std::string describe(const std::vector<InputEvent>& v) {
-  static const char* names[] = {"move", "press", "release", "secondary",
-                                "middle", "back", "text", "key"};
+  static const char* names[] = {"move",   "press", "release", "secondary",
+                                "middle", "back",  "text",    "key"};
   std::string s;
   for (const InputEvent& e : v) {
     if (!s.empty()) s += " ";
@@ -189,10 +188,10 @@ struct Mapper {
 
 TEST(Input, MouseButtonsMapToTheGamesPresses) {
   Mapper t;
-  EXPECT_EQ(t.feed({mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 392, 200),
-                    mouse_motion(420, 210), mouse_motion(440, 220),
-                    mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 440, 220)}),
-            "move(100,200) press(100,200) move(148,220) release(148,220)");
+  EXPECT_EQ(
+      t.feed({mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 392, 200), mouse_motion(420, 210),
+              mouse_motion(440, 220), mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 440, 220)}),
+      "move(100,200) press(100,200) move(148,220) release(148,220)");
   EXPECT_EQ(t.feed({mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 392, 200)}),
             "move(100,200) secondary(100,200)");
   EXPECT_EQ(t.feed({mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 392, 200)}),
@@ -207,30 +206,29 @@ TEST(Input, MouseButtonsMapToTheGamesPresses) {
 TEST(Input, LetterboxBarsAreNotTheGames) {
   Mapper t;
   // Presses and hovering in the bars go nowhere.
-  EXPECT_EQ(t.feed({mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 200),
-                    mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 100, 200),
-                    mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 900, 200),
-                    mouse_motion(50, 50)}),
-            "");
+  EXPECT_EQ(
+      t.feed({mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 200),
+              mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 100, 200),
+              mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 900, 200), mouse_motion(50, 50)}),
+      "");
   // A drag that runs into a bar still ends, at the screen's edge.
-  EXPECT_EQ(t.feed({mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 400, 300),
-                    mouse_motion(100, 300),
-                    mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 50, 300)}),
-            "move(108,300) press(108,300) move(0,300) release(0,300)");
+  EXPECT_EQ(
+      t.feed({mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 400, 300), mouse_motion(100, 300),
+              mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 50, 300)}),
+      "move(108,300) press(108,300) move(0,300) release(0,300)");
 }
 
 TEST(Input, TouchesTakeTheFirstFingerOnceAndDoubleTapsOnPhones) {
   Mapper t;
   // A finger at the screen's centre; its synthetic mouse twin is ignored.
-  EXPECT_EQ(t.feed({finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f, 100),
-                    mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, 336, 100,
-                                 SDL_TOUCH_MOUSEID),
-                    finger(SDL_FINGERDOWN, 8, 0.6f, 0.5f, 110),  // a second finger
-                    finger(SDL_FINGERMOTION, 8, 0.6f, 0.6f, 120),
-                    finger(SDL_FINGERUP, 7, 0.5f, 0.5f, 150),
-                    mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 500, 336, 150,
-                                 SDL_TOUCH_MOUSEID)}),
-            "move(208,336) press(208,336) release(208,336)");
+  EXPECT_EQ(
+      t.feed({finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f, 100),
+              mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, 336, 100, SDL_TOUCH_MOUSEID),
+              finger(SDL_FINGERDOWN, 8, 0.6f, 0.5f, 110),  // a second finger
+              finger(SDL_FINGERMOTION, 8, 0.6f, 0.6f, 120),
+              finger(SDL_FINGERUP, 7, 0.5f, 0.5f, 150),
+              mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 500, 336, 150, SDL_TOUCH_MOUSEID)}),
+      "move(208,336) press(208,336) release(208,336)");
   // The second tap soon after: a double tap.
   EXPECT_EQ(t.feed({finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f, 300)}),
             "move(208,336) press(208,336) secondary(208,336)");
@@ -295,8 +293,8 @@ TEST(Options, CommandLines) {
   }
   Options o;
   std::string error;
-  ASSERT_TRUE(parse_options({"--device", "android", "--seed", "42", "--save-dir", "/tmp/x"}, o,
-                            error));
+  ASSERT_TRUE(
+      parse_options({"--device", "android", "--seed", "42", "--save-dir", "/tmp/x"}, o, error));
   EXPECT_EQ(o.device, DeviceKind::Android);
   EXPECT_TRUE(o.has_seed);
   EXPECT_EQ(o.seed, 42u);

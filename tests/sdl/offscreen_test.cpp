@@ -1,8 +1,7 @@
 // `cubimora --script` in the real game without a display: the screenshots must show the
 // screens, and the board's blocks in their colours where the game says they stand.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -28,7 +27,8 @@ GameRun run_game(const std::string& script, const fs::path& dir, const char* dri
   fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
   std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=" + driver +
                     " SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" CUBIMORA_GAME
-                    "' --script '" + script + "' >'" + out.string() + "' 2>'" + err.string() + "'";
+                    "' --script '" +
+                    script + "' >'" + out.string() + "' 2>'" + err.string() + "'";
   GameRun r;
   int status = std::system(cmd.c_str());
   r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -151,7 +151,9 @@ TEST_F(Offscreen, StartMenuGameSwipeAndLineInScreenshots) {
   struct Want {
     const char* kind;
     double hue;
-  } wants[] = {{"obj_redblock#0", 0}, {"obj_lightblueblock#0", 200}, {"obj_greenblock#0", 130},
+  } wants[] = {{"obj_redblock#0", 0},
+               {"obj_lightblueblock#0", 200},
+               {"obj_greenblock#0", 130},
                {"obj_redblock#3", 0}};
   for (const Want& w : wants) {
     std::string xs = p[std::string(w.kind) + ".x"], ys = p[std::string(w.kind) + ".y"];

@@ -1,9 +1,8 @@
 // A rendered frame of a full difficulty-8 board with fireworks running, through SDL's
 // software renderer into the logical screen (no window): the game's worst drawing case.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
