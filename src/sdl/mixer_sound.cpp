@@ -99,8 +99,11 @@ class MixerSound : public SoundOut {
     // The effects are short: render them now. The tracks follow on background workers, the
     // menu music first; each joins the mixer as it is done (see adopt_finished).
     auto done = synth::render_all(effects, rate, 3);
-    for (size_t i = 0; i < done.size(); ++i)
-      if (load(effect_ids[i], std::move(done[i]))) voices_.attach(effect_ids[i]);
+    for (size_t i = 0; i < done.size(); ++i) {
+      SoundId id = effect_ids[i];
+      pcm_[size_t(id)] = std::move(done[i]);
+      if ((mixer_.chunks[size_t(id)] = make_chunk(id, pcm_[size_t(id)]))) voices_.attach(id);
+    }
     // Low priority and fewer than the cores, so the game's own thread keeps its frame rate.
     int cores = int(std::thread::hardware_concurrency());
     int workers = std::clamp(cores - 1, 1, kMusicWorkers);
@@ -108,8 +111,10 @@ class MixerSound : public SoundOut {
       workers_.emplace_back([this, rate] {
         SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
         for (size_t k; (k = next_track_.fetch_add(1)) < tracks_.size();) {
-          tracks_[k].pcm = synth::render(tracks_[k].name, rate);
-          tracks_[k].ready.store(true, std::memory_order_release);
+          Track& t = tracks_[k];
+          t.pcm = synth::render(t.name, rate);
+          t.chunk = make_chunk(t.id, t.pcm);  // a conversion, if any, is done here too
+          t.ready.store(true, std::memory_order_release);
         }
       });
   }
@@ -118,6 +123,8 @@ class MixerSound : public SoundOut {
     if (!open_) return;
     next_track_ = tracks_.size();  // workers finish the track in hand and stop
     for (auto& w : workers_) w.join();
+    for (Track& t : tracks_)
+      if (!t.taken && t.chunk) mixer_.chunks[size_t(t.id)] = t.chunk;  // freed below
     Mix_HaltChannel(-1);
     for (Mix_Chunk* c : mixer_.chunks)
       if (c) Mix_FreeChunk(c);
@@ -137,7 +144,8 @@ class MixerSound : public SoundOut {
     Track(SoundId s, std::string n) : id(s), name(std::move(n)) {}
     SoundId id;
     std::string name;
-    synth::Pcm pcm;
+    synth::Pcm pcm;  // played in place when the device takes our format
+    Mix_Chunk* chunk = nullptr;
     std::atomic<bool> ready{false};
     bool taken = false;
   };
@@ -147,34 +155,30 @@ class MixerSound : public SoundOut {
     for (Track& t : tracks_) {
       if (t.taken || !t.ready.load(std::memory_order_acquire)) continue;
       t.taken = true;
-      if (load(t.id, std::move(t.pcm))) voices_.attach(t.id);
+      if ((mixer_.chunks[size_t(t.id)] = t.chunk)) voices_.attach(t.id);
     }
   }
 
-  bool load(SoundId s, synth::Pcm pcm) {
-    if (pcm.lr.empty()) return false;
+  // The mixer's chunk for a rendered sound. In our own format the samples are played where
+  // they are (pcm must then live as long as the chunk); otherwise SDL converts a WAV copy.
+  Mix_Chunk* make_chunk(SoundId s, synth::Pcm& pcm) const {
+    if (pcm.lr.empty()) return nullptr;
     Mix_Chunk* c = nullptr;
     if (raw_) {
-      // The device takes our format as it is: hand the samples over without a copy.
-      pcm_[size_t(s)] = std::move(pcm);
-      auto& lr = pcm_[size_t(s)].lr;
-      c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(lr.data()), Uint32(lr.size() * 2));
+      c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm.lr.data()), Uint32(pcm.lr.size() * 2));
     } else {
       std::vector<Uint8> wav = wav_of(pcm);
       c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);
+      pcm = {};  // the chunk has its own converted copy
     }
-    if (!c) {
-      std::fprintf(stderr, "cubimora: sound %d not loaded (%s)\n", int(s), Mix_GetError());
-      return false;
-    }
-    mixer_.chunks[size_t(s)] = c;
-    return true;
+    if (!c) std::fprintf(stderr, "cubimora: sound %d not loaded (%s)\n", int(s), Mix_GetError());
+    return c;
   }
 
   SdlChannels mixer_;
   synth::MixerVoices voices_;
-  std::vector<synth::Pcm> pcm_;
-  std::deque<Track> tracks_;  // a deque: a Track holds an atomic and cannot move
+  std::vector<synth::Pcm> pcm_;  // the effects' samples
+  std::deque<Track> tracks_;     // a deque: a Track holds an atomic and cannot move
   std::atomic<size_t> next_track_{0};
   std::vector<std::thread> workers_;
   bool raw_ = false;
