@@ -16,7 +16,7 @@ const Chord& chord_at(const Prog& p, int bar) {
   return p[size_t(bar) % p.size()];
 }
 
-// Sustained chord, one per bar, voiced around `base` octave offset.
+// A sustained chord on every bar, its tones moved by `shift` semitones.
 void pad_bars(Song& s, Instr ins, const Prog& p, int from, int to, int shift, float vel,
               float send = 0.0f) {
   for (int b = from; b < to; ++b) {

@@ -49,7 +49,7 @@ struct Note {
 
 struct Chord {
   int root;            // midi note of the root
-  std::string_view q;  // "maj", "min", "7", "m7", "maj7", "sus4", "dim", "9", "m9", "13"
+  std::string_view q;  // "maj", "min", "7", "m7", "maj7", "sus4", "dim", "9", "m9", "13", "add9"
 };
 
 std::vector<int> chord_tones(const Chord& c);
