@@ -210,6 +210,10 @@ void FrameRenderer::draw_particles(const Particles& fx, bool above) {
 }
 
 void FrameRenderer::draw_item(const DrawItem& d, bool bare) {
+  // A position or scale gone wrong (infinite, not a number) draws nothing rather than
+  // handing the renderer a rectangle it cannot clip.
+  for (double v : {d.x, d.y, d.x2, d.y2, d.xscale, d.yscale, d.alpha})
+    if (!std::isfinite(v) || std::abs(v) > 1e6) return;
   switch (d.type) {
     case DrawItem::Sprite: {
       if (d.sprite < 0 || size_t(d.sprite) >= reg_.sprite_count()) return;

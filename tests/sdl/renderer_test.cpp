@@ -1,0 +1,141 @@
+// The renderer with SDL's software renderer on a plain surface: what it draws where, that a
+// still screen is not drawn again, and that nonsense in the drawing list draws nothing.
+#include "sdl/renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "game/modules.h"
+#include "platform/fs_storage.h"
+#include "platform/headless.h"
+#include "runtime/world.h"
+#include "sdl/particles.h"
+#include "sdl/text.h"
+#include "state/startup.h"
+
+namespace cubi {
+namespace {
+
+class Render : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(TTF_Init(), 0);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 416, 672, 32, SDL_PIXELFORMAT_ARGB8888);
+    r_ = SDL_CreateSoftwareRenderer(surface_);
+    ASSERT_TRUE(r_);
+    std::string error;
+    ASSERT_TRUE(fonts_.open(CUBIMORA_FONT_DIR, error)) << error;
+    fr_ = std::make_unique<FrameRenderer>(r_, game_registry(), fonts_);
+    ASSERT_TRUE(fr_->init(error)) << error;
+    Platform pf;
+    pf.sound = &sound_;
+    pf.haptics = &haptics_;
+    pf.device = &device_;
+    pf.storage = &storage_;
+    pf.games = &games_;
+    pf.ads = &ads_;
+    pf.effects = &fx_;
+    w_ = std::make_unique<World>(game_registry(), pf, 4);
+    w_->recording = false;
+    startup_routine(*w_);
+  }
+  void TearDown() override {
+    w_.reset();
+    fr_.reset();
+    if (r_) SDL_DestroyRenderer(r_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+  // The logical screen's pixel after the last render.
+  Uint32 pixel(int x, int y) {
+    fr_->present();  // the screen texture, unscaled, onto the 416 x 672 surface
+    return static_cast<Uint32*>(
+               surface_->pixels)[size_t(y) * size_t(surface_->pitch / 4) + size_t(x)] &
+           0xFFFFFF;
+  }
+  void step() {
+    w_->step({});
+    fx_.step();
+    fr_->tick(*w_);
+  }
+
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* r_ = nullptr;
+  Fonts fonts_;
+  std::unique_ptr<FrameRenderer> fr_;
+  HeadlessSound sound_{game_registry()};
+  HeadlessHaptics haptics_;
+  HeadlessDevice device_;
+  HeadlessGames games_;
+  HeadlessAds ads_;
+  FsStorage storage_{""};
+  Particles fx_;
+  std::unique_ptr<World> w_;
+};
+
+TEST_F(Render, StillScreensAreNotDrawnAgainButChangesAre) {
+  w_->enter_screen_now(w_->reg().find_screen("main_menu"));
+  step();
+  EXPECT_TRUE(fr_->render(*w_, fx_));
+  EXPECT_FALSE(fr_->render(*w_, fx_));       // the very same picture
+  EXPECT_TRUE(fr_->render(*w_, fx_, true));  // unless asked to
+  // The pointer over the Play button changes its picture.
+  Entity* play = w_->first(w_->reg().find_kind("obj_Newgame"));
+  ASSERT_TRUE(play);
+  w_->step({InputEvent(InputEvent::Move, play->x() + 20, play->y() + 20)});
+  EXPECT_TRUE(fr_->render(*w_, fx_));
+  // Particles move every frame: a screen with any is always drawn.
+  fx_.create(Fx::Ring, FxSize::Small, 100, 100, 0xFFFFFF, true);
+  EXPECT_TRUE(fr_->render(*w_, fx_));
+  EXPECT_TRUE(fr_->render(*w_, fx_));
+}
+
+TEST_F(Render, BlocksAndRectanglesLandWhereTheGameDrawsThem) {
+  w_->enter_screen_now(w_->reg().find_screen("main_menu"));
+  w_->enter_screen_now(w_->reg().find_screen("room1Maingame"));
+  for (const auto& up : w_->entities())
+    if (up->alive && w_->reg().def(up->kind).name != "obj_endblock") w_->remove_silently(*up);
+  w_->create(w_->reg().find_kind("obj_greenblock"), 160, 320);
+  step();
+  ASSERT_TRUE(fr_->render(*w_, fx_, true));
+  Uint32 c = pixel(176, 336 + 6);
+  int r = int(c >> 16), g = int((c >> 8) & 255), b = int(c & 255);
+  EXPECT_GT(g, r + 40) << std::hex << c;
+  EXPECT_GT(g, b + 40) << std::hex << c;
+  // Just outside the block: not green.
+  Uint32 o = pixel(150, 336);
+  EXPECT_FALSE(int((o >> 8) & 255) > int(o >> 16) + 40 && int((o >> 8) & 255) > int(o & 255) + 40);
+}
+
+TEST_F(Render, NonsenseInTheDrawingListDrawsNothing) {
+  w_->enter_screen_now(w_->reg().find_screen("main_menu"));
+  step();
+  ASSERT_TRUE(fr_->render(*w_, fx_, true));
+  Uint32 before = pixel(15, 305);
+  // The last frame's list takes more items after its draw phase, as if the game drew them.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  SpriteId block = w_->reg().find_sprite("spr_redblock");
+  struct Bad {
+    double x, y, sx;
+  } bad[] = {{nan, 290, 1}, {0, inf, 1}, {0, 290, nan}, {1e300, 290, 1}, {0, 290, -inf}};
+  for (const Bad& b : bad) {
+    w_->draw_sprite(block, 0, b.x, b.y, b.sx, 1);
+    w_->draw_rect(b.x, b.y, b.x + 30 * b.sx, b.y + 30, 0xFF0000);
+    w_->draw_text(b.x, b.y, "nonsense", 0xFF0000, HAlign::Left, VAlign::Top, Font::Normal, b.sx);
+  }
+  w_->draw_sprite(block, 99, 200, 290);  // a frame it does not have: the last one, drawn
+  w_->draw_text(0, 0, "\xff\xfe broken UTF-8 \xc3", 0xFFFFFF);
+  ASSERT_TRUE(fr_->render(*w_, fx_, true));
+  Uint32 red = pixel(216, 306);
+  EXPECT_GT(int(red >> 16), int((red >> 8) & 255) + 40) << std::hex << red;
+  // The broken items, which would cover this point, drew nothing.
+  EXPECT_EQ(pixel(15, 305), before);
+}
+
+}  // namespace
+}  // namespace cubi
