@@ -162,6 +162,33 @@ TEST(StoredFiles, EachWriterKeepsEveryOtherKeyOfItsFile) {
   EXPECT_EQ(v, 0);
 }
 
+// A settings file that is there but cannot be read is replaced by one holding every
+// setting the game has, so neither writer drops the other's keys.
+TEST(StoredFiles, AnUnreadableSettingsFileIsReplacedWhole) {
+  struct Unreadable : MemStorage {
+    bool read(const std::string& name, std::string& out) override {
+      return name != kSettingsFile && MemStorage::read(name, out);
+    }
+  };
+  for (bool hint_writer : {false, true}) {
+    Unreadable disk;
+    disk.files[kSettingsFile] = "damaged";
+    Game g(disk);
+    g.st().firsttimetutoral = 1;
+    g.st().music = 1;
+    if (hint_writer)
+      save_global6(*g.w);
+    else
+      save_options(*g.w);
+    IniDoc doc = IniDoc::parse(disk.files[kSettingsFile]);
+    double v;
+    ASSERT_TRUE(doc.number(kSettingsSection, "global6", v));
+    EXPECT_EQ(v, 1);
+    ASSERT_TRUE(doc.number(kSettingsSection, "global1", v));
+    EXPECT_EQ(v, 1);
+  }
+}
+
 TEST(StoredFiles, SettingsFileWithOnlyGlobal6) {
   MemStorage disk;
   disk.files[kSettingsFile] = "[savoptions]\nglobal6=1\n";

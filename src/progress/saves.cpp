@@ -58,9 +58,14 @@ const NumKey kStats[] = {
     {"count11", &Record::timesplayed, 0, kAny, true},
 };
 
-IniDoc read_doc(World& w, const char* file) {
+// `lost` is set when the file is there but could not be read (too big, unreadable): its
+// other keys cannot be kept then, so the writer stores every key the game knows instead.
+IniDoc read_doc(World& w, const char* file, bool* lost = nullptr) {
   std::string bytes;
-  if (!w.file_read(file, bytes)) bytes.clear();
+  if (!w.file_read(file, bytes)) {
+    bytes.clear();
+    if (lost) *lost = w.file_exists(file);
+  }
   return IniDoc::parse(bytes);
 }
 
@@ -110,8 +115,10 @@ void save_ach(World& w) {
 }
 
 void save_options(World& w) {
-  IniDoc doc = read_doc(w, kSettingsFile);
+  bool lost = false;
+  IniDoc doc = read_doc(w, kSettingsFile, &lost);
   for (const NumKey& k : kSettings) write_key(doc, kSettingsSection, k, w.st);
+  if (lost) write_key(doc, kSettingsSection, kGlobal6, w.st);
   w.file_write(kSettingsFile, doc.str());
 }
 
@@ -122,7 +129,10 @@ void save_game_name(World& w) {
 }
 
 void save_global6(World& w) {
-  IniDoc doc = read_doc(w, kSettingsFile);
+  bool lost = false;
+  IniDoc doc = read_doc(w, kSettingsFile, &lost);
+  if (lost)
+    for (const NumKey& k : kSettings) write_key(doc, kSettingsSection, k, w.st);
   write_key(doc, kSettingsSection, kGlobal6, w.st);
   w.file_write(kSettingsFile, doc.str());
 }
