@@ -87,6 +87,11 @@ void exitmenu_press(World& w, Entity&) {
   for (SoundId s : S_stop_on_exit)
     if (w.sound_playing(s)) w.sound_stop(s);
   press_feedback(w);
+  // Leaving ends the game, so its score joins the lifetime total as a game over's does. The
+  // blocks copy the score into `overalscorebak` after this press in the same frame, and they
+  // would copy the 0, so the score is booked here and the copy is emptied.
+  if (w.st.score > 0) w.st.overallscore += w.st.score;
+  w.st.overalscorebak = 0;
   w.st.score = 0;
   w.goto_screen("main_menu");
 }
