@@ -104,7 +104,7 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
   }
   g->storage_ = std::make_unique<FsStorage>(dir);
   g->sound_ = make_mixer_sound(reg);
-  g->device_ = std::make_unique<SdlDevice>(cfg.device);
+  g->device_ = std::make_unique<SdlDevice>(cfg.device, cfg.network);
   g->haptics_ = std::make_unique<SdlHaptics>(cfg.device != DeviceKind::Desktop);
 
   Platform pf;

@@ -24,6 +24,7 @@ struct GameConfig {
   bool remove_save_dir = false;  // a temporary folder of a script, removed at the end
   uint64_t seed = 0;
   bool fullscreen = false;
+  bool network = true;
   bool script = false;
   std::string screen;  // start there instead of the start-up screen
 };

@@ -59,6 +59,7 @@ int run_script_file(const Options& opt) {
     GameConfig cfg;
     cfg.script = true;
     cfg.device = s.device;
+    cfg.network = s.network;
     cfg.seed = s.seed;
     cfg.save_dir = s.savedir;
     if (cfg.save_dir.empty()) {

@@ -9,13 +9,15 @@ namespace cubi {
 
 class SdlDevice : public Device {
  public:
-  explicit SdlDevice(DeviceKind k) : kind_(k) {}
+  // A desktop counts as connected; a script may say otherwise ("network off").
+  explicit SdlDevice(DeviceKind k, bool network = true) : kind_(k), network_(network) {}
   DeviceKind kind() const override { return kind_; }
   void keep_awake(bool on) override;
-  bool network_connected() const override { return true; }
+  bool network_connected() const override { return network_; }
 
  private:
   DeviceKind kind_;
+  bool network_;
 };
 
 // A desktop has no vibration motor; playing as a phone, the effects are logged instead.

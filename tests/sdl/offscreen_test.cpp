@@ -145,27 +145,31 @@ TEST_F(Offscreen, StartMenuGameSwipeAndLineInScreenshots) {
   }
   EXPECT_GT(Shot(dir_ / "menu.bmp").distinct(), 100u);
 
-  // The filled board: the first blocks of three colours, where the game put them.
+  // The filled board: blocks of three colours, where the game put them. The rows near the
+  // top, where the first-time hint scrolls its text over the board, are left out.
   auto p = printed(r.out);
   Shot board(dir_ / "board.bmp");
   struct Want {
     const char* kind;
     double hue;
-  } wants[] = {{"obj_redblock#0", 0},
-               {"obj_lightblueblock#0", 200},
-               {"obj_greenblock#0", 130},
-               {"obj_redblock#3", 0}};
-  for (const Want& w : wants) {
-    std::string xs = p[std::string(w.kind) + ".x"], ys = p[std::string(w.kind) + ".y"];
-    ASSERT_FALSE(xs.empty()) << w.kind << "\n" << r.out;
-    if (xs == "none") continue;  // the fill may not use every colour
-    int x = std::stoi(xs), y = std::stoi(ys);
-    ASSERT_TRUE(x >= 0 && y >= 0 && x <= 384 && y <= 576) << w.kind << " at " << x << "," << y;
-    double h, s, v;
-    board.hsv(x + 8, y + 8, 16, h, s, v);
-    EXPECT_LT(hue_gap(h, w.hue), 20) << w.kind << " at " << x << "," << y << ": hue " << h;
-    EXPECT_GT(s, 0.35) << w.kind << " at " << x << "," << y;
-  }
+  } wants[] = {{"obj_redblock", 0}, {"obj_lightblueblock", 200}, {"obj_greenblock", 130}};
+  int checked = 0;
+  for (const Want& w : wants)
+    for (int i = 0; i < 6; ++i) {
+      std::string k = std::string(w.kind) + "#" + std::to_string(i);
+      std::string xs = p[k + ".x"], ys = p[k + ".y"];
+      ASSERT_FALSE(xs.empty()) << k << "\n" << r.out;
+      if (xs == "none") continue;  // the fill may leave a colour short
+      int x = std::stoi(xs), y = std::stoi(ys);
+      ASSERT_TRUE(x >= 0 && y >= 0 && x <= 384 && y <= 576) << k << " at " << x << "," << y;
+      if (y < 128) continue;
+      double h, s, v;
+      board.hsv(x + 8, y + 8, 16, h, s, v);
+      EXPECT_LT(hue_gap(h, w.hue), 20) << k << " at " << x << "," << y << ": hue " << h;
+      EXPECT_GT(s, 0.35) << k << " at " << x << "," << y;
+      ++checked;
+    }
+  EXPECT_GE(checked, 6);
 
   // The swiped red block stands against the other two; its old cell shows no block.
   Shot swiped(dir_ / "swiped.bmp");
@@ -182,6 +186,21 @@ TEST_F(Offscreen, StartMenuGameSwipeAndLineInScreenshots) {
   Shot won(dir_ / "won.bmp");
   won.hsv(64 + 8, 128 + 8, 16, h, s, v);
   EXPECT_FALSE(hue_gap(h, 0) < 12 && s > 0.6 && v > 0.5) << "red block still drawn";
+}
+
+TEST_F(Offscreen, PlayingAsAPhoneLogsTheHapticEffects) {
+  std::ofstream(dir_ / "phone.sim") << "device android\nstart\nframes 150\nset vibrations 1\n"
+                                       "move 208 172\npress 208 172\nframes 1\n"
+                                       "release 208 172\nframes 2\n";
+  GameRun r = play((dir_ / "phone.sim").string());
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.err.find("haptic 3\n"), std::string::npos) << r.err;
+  // A desktop has no vibration to log.
+  std::ofstream(dir_ / "desk.sim") << "start\nframes 150\nset vibrations 1\nmove 208 172\n"
+                                      "press 208 172\nframes 1\nrelease 208 172\nframes 2\n";
+  r = play((dir_ / "desk.sim").string());
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.err.find("haptic"), std::string::npos) << r.err;
 }
 
 TEST_F(Offscreen, BadScriptsAndBadOptionsExitTwo) {
