@@ -271,6 +271,7 @@ TEST_P(ShippedLevel, TheSolverClearsItAndTheGamePlaysTheSolutionToAWin) {
   ASSERT_EQ(g.w->screen_name(), "Cus_level" + std::to_string(n));
   g.frames(16);  // the level counter has taken its start counts
   model = model_board(lv);
+  g.w->st.cuslevelscomplete = n - 1;  // the levels before this one have counted
   ASSERT_EQ(show(world_board(g)), show(model));
   for (const SolverMove& m : r.moves) {
     play(g, m);
@@ -282,7 +283,7 @@ TEST_P(ShippedLevel, TheSolverClearsItAndTheGamePlaysTheSolutionToAWin) {
   // The win: fireworks, the completion, the lamp, the summary and back to the list.
   g.frames(300);
   EXPECT_EQ(g.w->st.customcompleted, n);
-  EXPECT_EQ(g.w->st.cuslevelscomplete, 1);
+  EXPECT_EQ(g.w->st.cuslevelscomplete, n);
   EXPECT_EQ(g.w->st.closesummory, 1);
   g.press_release(200, 300);
   g.frames(2);
@@ -302,7 +303,7 @@ TEST_P(ShippedLevel, TheSolverClearsItAndTheGamePlaysTheSolutionToAWin) {
   for (const SolverMove& m : r.moves) play(g, m);
   g.frames(300);
   EXPECT_EQ(g.w->st.closesummory, 1);
-  EXPECT_EQ(g.w->st.cuslevelscomplete, 1);
+  EXPECT_EQ(g.w->st.cuslevelscomplete, n);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::Range(1, kCusLevels + 1));
@@ -353,6 +354,13 @@ TEST(CustomLevelList, ButtonsLampsAndTheModeGivenBack) {
 
 TEST(CustomLevelList, TheTenWinsReachTheTenAchievements) {
   Game g;
+  // A level won out of order counts nothing yet.
+  g.enter("Cus_level3");
+  g.frames(2);
+  g.w->st.cuslevelcomplete3 = 1;
+  g.frames(1);
+  EXPECT_EQ(g.w->st.cuslevelscomplete, 0);
+  g.w->st.cuslevelcomplete3 = 0;
   for (int n = 1; n <= kCusLevels; ++n) {
     g.enter("Cus_level" + std::to_string(n));
     g.frames(2);

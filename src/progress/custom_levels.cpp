@@ -313,8 +313,10 @@ void lamp_step(World& w, Entity& e) {
   e.image_index = n > 0 && w.st.*kDone[n] == 1 ? 1 : 0;
 }
 
-// The booking of a win: the first win of each level in a run counts once towards the custom
-// level achievements.
+// The booking of a win: the custom-level achievements count the levels won in order, so
+// level N counts once levels 1 to N - 1 have counted. The completion flags live for one run
+// only; counting any first win of a run would let one easy level, won in ten runs, reach
+// all ten achievements.
 
 void book_create(World& w, Entity& e) {
   int n = level_of_screen(w);
@@ -329,7 +331,8 @@ void book_step(World& w, Entity& e) {
   if (w.st.*kDone[n] == 1) {
     e.set(F_booked, 1);
     // Ten counts every achievement of the list; a larger stored count is left as it is.
-    if (w.st.cuslevelscomplete < kCusLevels) w.st.cuslevelscomplete += 1;
+    if (w.st.cuslevelscomplete < kCusLevels && n == int(w.st.cuslevelscomplete) + 1)
+      w.st.cuslevelscomplete += 1;
   }
 }
 
