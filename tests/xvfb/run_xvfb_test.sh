@@ -29,9 +29,18 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/cubimora-xvfb.XXXXXX")
 XVFB_PID=""
 GAME_PID=""
 KEEP=0
+# SDL turns SIGTERM into a polite quit, which a stuck game may never get to: then SIGKILL.
+stop() {
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 1 30); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -KILL "$1" 2>/dev/null
+}
 cleanup() {
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  [ -n "$GAME_PID" ] && stop "$GAME_PID"
+  [ -n "$XVFB_PID" ] && stop "$XVFB_PID"
   wait 2>/dev/null
   if [ "$KEEP" = 1 ]; then
     echo "pictures and logs kept in $WORK"
@@ -123,7 +132,7 @@ awk '$1 == "sprite" && NF >= 5 && $4 % 32 == 0 && $5 % 32 == 0 && $4 >= 0 && $4 
 
 # ---- an X display of our own ---------------------------------------------------------------
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -fbdir "$WORK" -nolisten tcp -noreset \
+Xvfb -displayfd 3 -screen 0 640x840x24 -fbdir "$WORK" -nolisten tcp -noreset \
   3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
 for _ in $(seq 1 100); do
@@ -137,6 +146,14 @@ step "Xvfb on $DISPLAY"
 
 # ---- the game -------------------------------------------------------------------------------
 
+# Under AddressSanitizer the leak check also sees what system libraries keep for the whole
+# run: libdbus, which SDL opens on X11, and Mesa's GL driver. Such a build draws with SDL's
+# software renderer straight into the window, so no GL driver is loaded, and libdbus is excused.
+if grep -qa __asan_init "$GAME"; then
+  export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+  echo 'leak:libdbus-1.so' >"$WORK/lsan.supp"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$WORK/lsan.supp"
+fi
 mkdir -p "$WORK/save"
 SDL_AUDIODRIVER=dummy "$GAME" --seed "$SEED" --save-dir "$WORK/save" >"$WORK/game.log" 2>&1 &
 GAME_PID=$!
@@ -145,7 +162,7 @@ WIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Cubimora$' 2>/dev/
 step "window $WIN"
 
 # A fixed size, wider than the game's shape, so the picture sits between two black bars.
-xdotool windowmove "$WIN" 40 40 windowsize "$WIN" 600 800
+xdotool windowmove "$WIN" 20 20 windowsize "$WIN" 600 800
 GEOM=""
 while time_left; do
   eval "$(xdotool getwindowgeometry --shell "$WIN")"
@@ -173,8 +190,12 @@ park() { xdotool mousemove $(at 400 664); }  # over the HUD, away from every blo
 BLOCKISH='{ hi = $1; lo = $1; for (i = 2; i <= 3; i++) { if ($i > hi) hi = $i; if ($i < lo) lo = $i }
   print (hi >= 140 && hi - lo >= 70) ? 1 : 0 }'
 cell_middle() { echo $(($1 + 6)) $(($2 + 6)) 20 20; }
-is_block() {
-  [ "$(cell_middle "$1" "$2" | "$PROBE" means "$WORK/now.xwd" "$GEOM" | awk "$BLOCKISH")" = 1 ]
+# "1" or "0" for each cell X Y X Y ..., all read in one go.
+blocks_at() {
+  while [ $# -ge 2 ]; do
+    cell_middle "$1" "$2"
+    shift 2
+  done | "$PROBE" means "$WORK/now.xwd" "$GEOM" | awk "$BLOCKISH" | tr -d '\n'
 }
 near() { # "R G B" "R G B" tolerance
   local a b
@@ -210,6 +231,7 @@ bars_black() {
 }
 
 wait_until "the game drew nothing within 20 s" 20 drawn
+step "$(grep -m 1 '^cubimora: renderer' "$WORK/game.log" | sed 's/^cubimora: //')"
 if menu_shown; then
   step "the main menu came before the start-up screen could be seen"
 else
@@ -252,17 +274,20 @@ done
 sleep 0.05
 xdotool mouseup 1
 park
-moved() { ! is_block "$SX" "$SY" && is_block "$FX" "$FY" && near "$(mean $((FX + 6)) $((FY + 6)) 20 20)" "$BLOCK" 40; }
+moved() {
+  [ "$(blocks_at "$SX" "$SY" "$FX" "$FY")" = 01 ] &&
+    near "$(mean $((FX + 6)) $((FY + 6)) 20 20)" "$BLOCK" 40
+}
 wait_until "the swiped block did not slide from ($SX,$SY) to ($FX,$FY)" 8 moved
 step "the block slid to ($FX,$FY)"
 picture swiped
 
+LINE_CELLS=$(for i in $(seq 0 $((LEN - 1))); do
+  echo $((L0X + STX * 32 * i)) $((L0Y + STY * 32 * i))
+done)
 line_gone() {
-  local i
-  for i in $(seq 0 $((LEN - 1))); do
-    is_block $((L0X + STX * 32 * i)) $((L0Y + STY * 32 * i)) && return 1
-  done
-  [ "$("$PROBE" hash "$WORK/now.xwd" "$GEOM" 96 610 36 24)" != "$SCORE_BEFORE" ]
+  [ "$(blocks_at $LINE_CELLS)" = "$(printf '%*s' "$LEN" '' | tr ' ' 0)" ] &&
+    [ "$("$PROBE" hash "$WORK/now.xwd" "$GEOM" 96 610 36 24)" != "$SCORE_BEFORE" ]
 }
 xdotool mousemove $(at $((EX + 16)) $((EY + 16))) click 3
 park

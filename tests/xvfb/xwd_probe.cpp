@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,7 +55,12 @@ struct Shot {
       error = "cannot read " + path;
       return false;
     }
-    data.assign(std::istreambuf_iterator<char>(in), {});
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0);
+    data.resize(size > 0 ? size_t(size) : 0);
+    in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()));
+    if (!in) data.clear();
     if (data.size() < 100) {
       error = path + " is too short for an XWD picture";
       return false;
