@@ -13,6 +13,8 @@ KindId K_controller, K_exitmenu, K_restart, K_musictoggle, K_soundtoggle, K_vibr
     K_block, K_gameover;
 SoundId S_stop_on_exit[5];
 
+const FieldId F_used = field("used");  // the restart button already acted in this frame
+
 constexpr double kMenuX = 122;
 constexpr int kMenuBtnW = 150, kMenuBtnH = 40;
 constexpr int kControllerDepth = -40, kButtonDepth = -50;
@@ -103,7 +105,11 @@ void restart_step(World& w, Entity& e) {
   if (w.st.blocktotallives < 0) w.st.blocktotallives = 0;
 }
 
-void restart_press(World& w, Entity&) {
+void restart_press(World& w, Entity& e) {
+  // One restart (one life) however many presses reach the button in one frame: the screen
+  // only changes at the end of the frame.
+  if (e.get(F_used) == 1) return;
+  e.set(F_used, 1);
   press_feedback(w);
   Record& st = w.st;
   // The tutorial's restarts are free, so it never ends in a game over.
