@@ -108,7 +108,9 @@ void controller_end_step(World& w, Entity& e) {
       }
     }
   }
-  if (st.musicrandomizer == 1) {
+  // While a won level's check silences the play tracks (levelcomplete 1) the chosen track
+  // waits for the next level; restarting it here would fight that stop every frame.
+  if (st.musicrandomizer == 1 && st.levelcomplete != 1) {
     const double m = st.musicplaying;
     if (m == 1 || m == 2 || m == 3 || m == 4) {
       SoundId s = track(int(m));
