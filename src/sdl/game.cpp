@@ -80,8 +80,10 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
     return nullptr;
   }
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(g->sdl_renderer_, &info) == 0)
+  if (SDL_GetRendererInfo(g->sdl_renderer_, &info) == 0) {
     std::fprintf(stderr, "cubimora: renderer %s\n", info.name);
+    g->accelerated_ = !(info.flags & SDL_RENDERER_SOFTWARE) && !cfg.script;
+  }
 
   if (!g->fonts_.open(CUBIMORA_FONT_DIR, error)) return nullptr;
   g->renderer_ = std::make_unique<FrameRenderer>(g->sdl_renderer_, reg, g->fonts_);
@@ -177,6 +179,16 @@ void Game::pump(bool take_input) {
 }
 
 void Game::show_frame(bool force) {
+  // A large window on a renderer with a graphics card gets the finer picture; a software
+  // renderer keeps to the logical size (four times the pixels would cost it too much).
+  if (accelerated_) {
+    double scale = renderer_->current_viewport().scale;
+    int k = scale >= 1.5 ? 2 : 1;
+    if (k != renderer_->detail()) {
+      renderer_->set_detail(k);
+      force = true;
+    }
+  }
   bool drawn = renderer_->render(*world_, particles_, force || exposed_ || !rendered_);
   if (drawn || exposed_) renderer_->present();
   exposed_ = false;

@@ -78,7 +78,8 @@ class Game {
   std::vector<InputEvent> pending_;
   bool rendered_ = false;
   bool first_frame_logged_ = false;
-  bool exposed_ = true;  // the window needs the picture again (shown, resized, uncovered)
+  bool accelerated_ = false;  // a graphics card draws (not SDL's software renderer)
+  bool exposed_ = true;       // the window needs the picture again (shown, resized, uncovered)
   void show_frame(bool force);
 };
 

@@ -23,8 +23,8 @@ FrameRenderer::~FrameRenderer() {
 
 bool FrameRenderer::init(std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  screen_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, int(kScreenW),
-                              int(kScreenH));
+  screen_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                              int(kScreenW) * k_, int(kScreenH) * k_);
   if (!screen_) {
     error = std::string("cannot create the screen texture: ") + SDL_GetError();
     return false;
@@ -54,6 +54,14 @@ void FrameRenderer::free_textures() {
   }
   texts_.clear();
   warm_next_ = 0;
+}
+
+void FrameRenderer::set_detail(int k) {
+  k = std::clamp(k, 1, 2);
+  if (k == k_) return;
+  k_ = k;
+  texts_.set_detail(k);
+  reset_textures();
 }
 
 void FrameRenderer::reset_textures() {
@@ -100,7 +108,7 @@ SDL_Texture* FrameRenderer::frame(SpriteTex& s, SpriteId id, int f, bool bare) {
     const SpriteDef& d = reg_.sprite_def(id);
     ArtRule r = s.rule;
     r.bare = bare;
-    v[size_t(f)] = upload(painter_.paint_frame(r, d.w, d.h, d.frames, f));
+    v[size_t(f)] = upload(painter_.paint_frame(r, d.w * k_, d.h * k_, d.frames, f));
   }
   return v[size_t(f)];
 }
@@ -148,8 +156,8 @@ SDL_Texture* FrameRenderer::backdrop(int layer) {
   SDL_Texture*& t = backdrops_[size_t(layer)];
   if (!t) {
     bool overlay = layer >= 4;
-    t = upload(painter_.backdrop(layer, overlay ? kOverlayTile : int(kScreenW),
-                                 overlay ? kOverlayTile : int(kScreenH)));
+    t = upload(painter_.backdrop(layer, (overlay ? kOverlayTile : int(kScreenW)) * k_,
+                                 (overlay ? kOverlayTile : int(kScreenH)) * k_));
   }
   return t;
 }
@@ -238,7 +246,7 @@ void FrameRenderer::draw_item(const DrawItem& d, bool bare) {
     case DrawItem::Text: {
       const TextCache::Entry* e = texts_.get(d.text, d.font, d.halign);
       if (!e) return;
-      double w = e->w * d.xscale, h = e->h * d.yscale;
+      double w = e->w * d.xscale / k_, h = e->h * d.yscale / k_;
       double x = d.halign == HAlign::Center  ? d.x - w / 2
                  : d.halign == HAlign::Right ? d.x - w
                                              : d.x;
@@ -281,12 +289,13 @@ void FrameRenderer::draw_backdrops(const World& w) {
   }
   if (!backdrop_cache_) {
     backdrop_cache_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                        int(kScreenW), int(kScreenH));
+                                        int(kScreenW) * k_, int(kScreenH) * k_);
     backdrop_key_ = key + 1;
   }
   if (key == backdrop_key_) return;
   backdrop_key_ = key;
   SDL_SetRenderTarget(r_, backdrop_cache_);
+  SDL_RenderSetScale(r_, float(k_), float(k_));
   SDL_Color bg = sdl_colour(w.background());
   SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(r_);
@@ -371,6 +380,7 @@ bool FrameRenderer::render(const World& w, const Particles& fx, bool force) {
   if (++renders_ % 300 == 0) drop_unused_big();
   draw_backdrops(w);
   SDL_SetRenderTarget(r_, screen_);
+  SDL_RenderSetScale(r_, float(k_), float(k_));
   SDL_SetTextureBlendMode(backdrop_cache_, SDL_BLENDMODE_NONE);
   SDL_RenderCopy(r_, backdrop_cache_, nullptr, nullptr);
   draw_particles(fx, false);
@@ -420,9 +430,22 @@ bool FrameRenderer::screenshot(const std::string& path, std::string& error) {
     error = std::string("screenshot: ") + SDL_GetError();
     return false;
   }
-  SDL_SetRenderTarget(r_, screen_);
-  int rc = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
+  // A finer screen is first brought down to the logical size.
+  SDL_Texture* small = nullptr;
+  if (k_ > 1) {
+    small = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, int(kScreenW),
+                              int(kScreenH));
+    if (small) {
+      SDL_SetRenderTarget(r_, small);
+      SDL_RenderCopy(r_, screen_, nullptr, nullptr);
+    }
+  }
+  SDL_SetRenderTarget(r_, small ? small : screen_);
+  int rc = small || k_ == 1
+               ? SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch)
+               : -1;
   SDL_SetRenderTarget(r_, nullptr);
+  if (small) SDL_DestroyTexture(small);
   bool ok = rc == 0 && SDL_SaveBMP(s, path.c_str()) == 0;
   if (!ok) error = "screenshot: cannot write " + path + ": " + SDL_GetError();
   SDL_FreeSurface(s);

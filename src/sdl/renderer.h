@@ -38,6 +38,10 @@ class FrameRenderer {
   bool screenshot(const std::string& path, std::string& error);
   // The renderer lost its textures (SDL_RENDER_TARGETS_RESET): build them again.
   void reset_textures();
+  // Draws the logical screen k times as finely (1 or 2) for a large window: the art, the
+  // backdrops and the texts are made again at that size.
+  void set_detail(int k);
+  int detail() const { return k_; }
   // Generates art for sprites not yet drawn until `budget_ms` has passed; false when all done.
   bool warm_up(double budget_ms);
 
@@ -77,6 +81,7 @@ class FrameRenderer {
   std::array<SDL_Texture*, 6> particles_{};
   Viewport view_;
   size_t warm_next_ = 0;
+  int k_ = 1;
   uint64_t last_signature_ = 0;
   uint64_t renders_ = 0;
   void drop_unused_big();

@@ -107,7 +107,7 @@ const TextCache::Entry* TextCache::get(const std::string& text, Font f, HAlign a
   }
   Entry e;
   e.used = frame_;
-  TTF_Font* font = fonts_.ui(f);
+  TTF_Font* font = fonts_.sized(Fonts::ui_size(f) * detail_, Fonts::ui_bold(f));
   if (font) {
     SDL_Color white{255, 255, 255, 255};
     SDL_Surface* s;

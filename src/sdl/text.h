@@ -55,6 +55,12 @@ class TextCache {
   const Entry* get(const std::string& text, Font f, HAlign align);
   void end_frame();  // ages entries and drops the stale ones
   void clear();      // every texture (the renderer lost its textures)
+  // Texts rendered k times as large as their logical size (for a large window).
+  void set_detail(int k) {
+    if (k != detail_) clear();
+    detail_ = k;
+  }
+  int detail() const { return detail_; }
   size_t size() const { return map_.size(); }
   uint64_t renders() const { return renders_; }
 
@@ -67,6 +73,7 @@ class TextCache {
   std::unordered_map<std::string, Entry> map_;
   uint64_t frame_ = 0;
   uint64_t renders_ = 0;
+  int detail_ = 1;
 };
 
 }  // namespace cubi

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 
@@ -135,6 +136,43 @@ TEST_F(Render, NonsenseInTheDrawingListDrawsNothing) {
   EXPECT_GT(int(red >> 16), int((red >> 8) & 255) + 40) << std::hex << red;
   // The broken items, which would cover this point, drew nothing.
   EXPECT_EQ(pixel(15, 305), before);
+}
+
+// A large window's finer picture is the same picture: same places, same colours.
+TEST_F(Render, TheFinerPictureMatchesTheLogicalOne) {
+  w_->enter_screen_now(w_->reg().find_screen("room1Maingame"));
+  step();
+  std::string error;
+  const std::string one = ::testing::TempDir() + "cubimora_detail1.bmp";
+  const std::string two = ::testing::TempDir() + "cubimora_detail2.bmp";
+  ASSERT_TRUE(fr_->render(*w_, fx_, true));
+  ASSERT_TRUE(fr_->screenshot(one, error)) << error;
+  fr_->set_detail(2);
+  EXPECT_EQ(fr_->detail(), 2);
+  ASSERT_TRUE(fr_->render(*w_, fx_, true));
+  ASSERT_TRUE(fr_->screenshot(two, error)) << error;
+  SDL_Surface* a = SDL_LoadBMP(one.c_str());
+  SDL_Surface* b = SDL_LoadBMP(two.c_str());
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->w, 416);
+  ASSERT_EQ(b->w, 416);
+  ASSERT_EQ(b->h, 672);
+  SDL_Surface* ca = SDL_ConvertSurfaceFormat(a, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Surface* cb = SDL_ConvertSurfaceFormat(b, SDL_PIXELFORMAT_ARGB8888, 0);
+  double diff = 0;
+  for (int y = 0; y < 672; ++y)
+    for (int x = 0; x < 416; ++x) {
+      Uint32 p = static_cast<Uint32*>(ca->pixels)[y * ca->pitch / 4 + x];
+      Uint32 q = static_cast<Uint32*>(cb->pixels)[y * cb->pitch / 4 + x];
+      for (int sh : {0, 8, 16}) diff += std::abs(int((p >> sh) & 255) - int((q >> sh) & 255));
+    }
+  EXPECT_LT(diff / (416.0 * 672 * 3), 12) << "the two pictures differ too much";
+  SDL_FreeSurface(ca);
+  SDL_FreeSurface(cb);
+  SDL_FreeSurface(a);
+  SDL_FreeSurface(b);
+  std::remove(one.c_str());
+  std::remove(two.c_str());
 }
 
 }  // namespace
