@@ -45,9 +45,10 @@ FUZZ_BRIEF ?= 5
 fuzz:
 	@FUZZ_BUILD=$(BUILD)-fuzz ./fuzz/run.sh $(FUZZ_SECONDS)
 
+# Every benchmark with its goal, then the simulation speed, frame time, start-up and memory.
 bench: deps configure
-	@cmake --build $(BUILD) -j $(JOBS) --target cubimora_bench
-	./$(BUILD)/bench/cubimora_bench
+	@cmake --build $(BUILD) -j $(JOBS)
+	@./scripts/perf-report.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
