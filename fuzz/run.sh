@@ -26,7 +26,26 @@ FLAGS="-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 "$CXX" $FLAGS fuzz/hiscore_fuzz.cpp src/progress/hiscore_file.cpp src/progress/ini.cpp \
   -o "$OUT/hiscore_fuzz"
 
-for target in ini hiscore; do
+# The script checker and the level reader need the whole core (the registry knows every
+# kind and screen by name); build it once into an archive.
+CORE_SRCS=$(ls src/runtime/*.cpp src/platform/*.cpp src/state/*.cpp src/board/*.cpp \
+  src/levels/*.cpp src/screens/*.cpp src/progress/*.cpp src/services/*.cpp src/game/*.cpp \
+  src/sim/*.cpp src/synth/*.cpp 2>/dev/null)
+mkdir -p "$OUT/core"
+export CXX FLAGS OUT DATA="$(pwd)/data"
+# Compile a few at a time; a file older than its object is not compiled again.
+printf '%s\n' $CORE_SRCS | xargs -P "${FUZZ_JOBS:-4}" -I{} sh -c '
+  o="$OUT/core/$(echo "{}" | tr / _).o"
+  if [ ! -f "$o" ] || [ "{}" -nt "$o" ]; then
+    $CXX $FLAGS -fsanitize=fuzzer-no-link -DCUBIMORA_DATA_DIR="\"$DATA\"" \
+      -DCUBIMORA_INSTALL_DATA_DIR="\"/usr/local/share/cubimora\"" -c "{}" -o "$o" || exit 255
+  fi'
+objs=""
+for f in $CORE_SRCS; do objs="$objs $OUT/core/$(echo "$f" | tr / _).o"; done
+"$CXX" $FLAGS fuzz/script_fuzz.cpp $objs -lpthread -o "$OUT/script_fuzz"
+"$CXX" $FLAGS fuzz/level_fuzz.cpp $objs -lpthread -o "$OUT/level_fuzz"
+
+for target in ini hiscore script level; do
   work="$OUT/corpus-$target"
   mkdir -p "$work"
   echo "fuzz: $target for ${SECONDS_EACH}s"
