@@ -70,7 +70,11 @@ void hud_draw(World& w, Entity& e) {
     w.draw_text(106 + 40 * i, 644, format_number(counts[i]), kWhite, HAlign::Left, VAlign::Top,
                 Font::Small);
   }
-  w.draw_text(290, 608, st.addedtext, kYellow, HAlign::Left, VAlign::Top, Font::Large);
+  // The name has 56 pixels before the level picture; a long one is drawn smaller to fit.
+  size_t chars = 0;
+  for (unsigned char c : st.addedtext) chars += (c & 0xC0) != 0x80;
+  double fit = chars > 4 ? 4.5 / double(chars) : 1.0;
+  w.draw_text(290, 608, st.addedtext, kYellow, HAlign::Left, VAlign::Top, Font::Large, fit);
   if (st.beatscore == 1) {
     w.draw_sprite(S_target, 0, 134, 608);
     w.draw_text(210, 615, format_number(st.scoretobeat1), kYellow);
