@@ -26,6 +26,10 @@ void room_counter_create(World& w, Entity&) {
       return;
     }
   }
+  // Level 0 is a game that has just begun: its streak of levels won in a row starts afresh.
+  // The level counter makes the same test, but only after this advancer has counted the
+  // level, so it sees 0 only when a restart flag was left over from the last game.
+  if (w.st.BlockMainCountLvls == 0) w.st.levelsinROWcomplete = 0;
   if (w.st.roomcouterforrest == 0) w.st.BlockMainCountLvls += 1;
 }
 
