@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "game/modules.h"
@@ -49,6 +50,24 @@ void quit_sdl() {
   SDL_Quit();
 }
 
+namespace {
+
+// Is the current OpenGL context drawn by a software rasterizer?
+bool software_gl() {
+  if (!SDL_GL_GetCurrentContext()) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!get) return false;
+  const unsigned char* name = get(0x1F01);  // GL_RENDERER
+  if (!name) return false;
+  std::string n(reinterpret_cast<const char*>(name));
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (n.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
 std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
   std::unique_ptr<Game> g(new Game());
   g->cfg_ = cfg;
@@ -69,9 +88,25 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
   SDL_SetWindowMinimumSize(g->window_, int(kScreenW) / 4, int(kScreenH) / 4);
   // Physical keys type into the game's text buffer (the name entry has its own keyboard too).
   SDL_StartTextInput();
-  g->sdl_renderer_ = SDL_CreateRenderer(g->window_, -1,
-                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
-                                            (cfg.script ? 0 : SDL_RENDERER_PRESENTVSYNC));
+  // SDL's software renderer shows its picture through the window's own surface, not through
+  // an OpenGL texture (which, without a graphics card, costs more than the whole frame).
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // Nobody sees an offscreen or dummy window: OpenGL there is a software rasterizer with a
+  // thread per core, so the plain software renderer does the job (unless one is asked for).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool headless = driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"));
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (!headless || (asked && *asked))
+    g->sdl_renderer_ = SDL_CreateRenderer(g->window_, -1,
+                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                                              (cfg.script ? 0 : SDL_RENDERER_PRESENTVSYNC));
+  // OpenGL drawn by the processor (no graphics card, as in many virtual machines) costs far
+  // more than SDL's own software renderer: take that one instead.
+  if (g->sdl_renderer_ && !(asked && *asked) && software_gl()) {
+    std::fprintf(stderr, "cubimora: OpenGL without a graphics card here; software renderer\n");
+    SDL_DestroyRenderer(g->sdl_renderer_);
+    g->sdl_renderer_ = nullptr;
+  }
   if (!g->sdl_renderer_)
     g->sdl_renderer_ =
         SDL_CreateRenderer(g->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
