@@ -139,8 +139,38 @@ void BM_GenerateAllArt(benchmark::State& state) {
   }
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(surface);
+  // Not a start-up cost: the game paints each picture when it is first drawn and the rest in
+  // the spare time between frames.
+  state.SetLabel("goal none: painted as first drawn, the rest between frames");
 }
 BENCHMARK(BM_GenerateAllArt)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What the start-up pays for pictures: the first frames of the eye logo and of the main menu.
+void BM_FirstFramesArt(benchmark::State& state) {
+  Bench b;
+  if (!b.init()) {
+    state.SkipWithError("no software renderer or fonts");
+    return;
+  }
+  std::vector<InputEvent> none;
+  for (auto _ : state) {
+    state.PauseTiming();
+    FrameRenderer fr(b.r, game_registry(), b.fonts);
+    std::string error;
+    fr.init(error);
+    b.w->enter_screen_now(b.w->reg().find_screen("startup"));
+    b.w->step(none);
+    state.ResumeTiming();
+    fr.render(*b.w, b.fx, true);
+    state.PauseTiming();
+    b.w->enter_screen_now(b.w->reg().find_screen("main_menu"));
+    b.w->step(none);
+    state.ResumeTiming();
+    fr.render(*b.w, b.fx, true);
+  }
+  state.SetLabel("goal < 300 ms");
+}
+BENCHMARK(BM_FirstFramesArt)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace cubi
