@@ -52,10 +52,10 @@ cat >"$WORK/goals" <<'EOF'
 ^BM_RenderEverythingAsTheGameDoes$	every sound and track, as the game does it	< 3967 ms (before the eye logo ends)
 ^BM_RenderMenuMusic$	the menu music alone	< 3967 ms (before the eye logo ends)
 ^BM_RenderEffects$	the sound effects (the start-up waits for them)	< 200 ms (inside the start-up's 300)
-^BM_Render/	synthesis of one sound	no goal (detail of the lines above)
-^BM_RenderFullBoardWithFireworks	rendered frame, full d8 board, fireworks	-
+^BM_Render/	synthesis of one sound: %s	no goal (detail of the lines above)
+^BM_RenderFullBoardWithFireworks/	rendered frame, full d8 board, %s new fireworks a frame	-
 ^BM_StepAndRenderFullBoard$	frame of a full d8 board, logic and drawing	< 5 ms/frame
-^BM_GenerateAllArt$	every sprite and backdrop drawn and uploaded	< 300 ms (the start-up budget)
+^BM_GenerateAllArt$	every sprite and backdrop drawn and uploaded	< 2000 ms (drawn in the eye logo's spare frame time)
 EOF
 
 BENCHES=""
@@ -97,13 +97,22 @@ for b in $BENCHES; do
     /^      "error_message":/ { err = str($0) }
     /^    \}/ {
       if (name == "") next
-      base = name; sub(/\/real_time$/, "", base)
+      # The name without the run settings Google Benchmark appends.
+      base = name
+      while (sub(/\/(real_time|iterations:[0-9]+|min_time:[0-9.]+s?|repeats:[0-9]+)$/, "", base)) {}
+      arg = index(base, "/") ? substr(base, index(base, "/") + 1) : ""
       d = base; g = ""
       for (i = 1; i <= n; i++) if (base ~ pat[i]) {
         d = what[i]
-        if (base ~ /\//) d = d " (" substr(base, index(base, "/") + 1) ")"
+        if (index(d, "%s")) sub(/%s/, arg, d)
+        else if (arg != "") d = d " (" arg ")"
         g = goal[i]
         break
+      }
+      # Times in the largest unit that keeps them at 1 or more.
+      while (t >= 1000 && unit != "s") {
+        t /= 1000
+        unit = unit == "ns" ? "us" : unit == "us" ? "ms" : "s"
       }
       if (label ~ /^(goal|baseline)/ || g == "" || g == "-") g = label
       if (g == "") g = "no goal given"
@@ -302,6 +311,6 @@ awk -F '\t' '
     }
     val = v (unit != "" ? " " unit : "")
     if (goal ~ /^[<>]/) goal = "goal " goal
-    printf "%-78s %14s  %s%s\n", what, val, goal, verdict != "" ? "  " verdict : ""
+    printf "%-84s %14s  %s%s\n", what, val, goal, verdict != "" ? "  " verdict : ""
   }
   END { printf "\n%d goals met, %d missed\n", met, missed }' "$ROWS"
