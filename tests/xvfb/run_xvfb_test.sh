@@ -85,6 +85,12 @@ PLAY_CY=$((${PLAY_Y%.*} + 24))
 fresh_board() {  # the script that reaches a filled board of a normal game with seed $1
   printf 'seed %s\nstart\nframes 125\npress %s %s\nrelease %s %s\nframes 40\n' \
     "$1" "$PLAY_CX" "$PLAY_CY" "$PLAY_CX" "$PLAY_CY"
+  printf 'expect screen "room1Maingame"\n'
+}
+# The board's cells as "X Y SPRITE FRAME" lines, from `draws`.
+board_cells() {
+  awk '$1 == "sprite" && NF >= 5 && $4 % 32 == 0 && $5 % 32 == 0 && $4 >= 0 && $4 <= 384 &&
+       $5 >= 0 && $5 <= 576 { print $4, $5, $2, $3 }' "$1" | sort -u
 }
 # The rows the first-time hint scrolls through are no place to look for blocks.
 clear_of_hint() { [ "$1" -lt 32 ] || [ "$1" -ge 96 ]; }
@@ -99,10 +105,32 @@ PLAN=""
 for SEED in $(seq 1 40); do
   fresh_board "$SEED" | (cat; echo draws) | "$SIM" >"$WORK/board.txt" 2>&1 ||
     fail "cubimora-sim could not fill a board: $(head -3 "$WORK/board.txt")"
+  # Blocks crack and fall on their own. Until the player touches the board the game draws the
+  # same chances as the sim, so the cells that change in the sim's first minute untouched are
+  # the ones to keep away from.
+  fresh_board "$SEED" | (cat; echo 'frames 1800'; echo draws) | "$SIM" >"$WORK/later.txt" 2>&1 ||
+    fail "cubimora-sim could not run the board on: $(head -3 "$WORK/later.txt")"
+  board_cells "$WORK/board.txt" >"$WORK/cells0.txt"
+  board_cells "$WORK/later.txt" >"$WORK/cells1.txt"
+  sort "$WORK/cells0.txt" "$WORK/cells1.txt" | uniq -u | awk '{ print $1, $2 }' |
+    sort -u >"$WORK/unstable.txt"
+  steady() { ! grep -qx "$1 $2" "$WORK/unstable.txt"; }
   while read -r SX SY DX DY FX FY EX EY L0X L0Y STX STY LEN; do
     ok=1
     for y in "$SY" "$FY" "$L0Y" $((L0Y + STY * 32 * (LEN - 1))); do
       clear_of_hint "$y" || ok=0
+    done
+    # The swiped block's way and the line must stay as they are.
+    x=$SX
+    y=$SY
+    while :; do
+      steady "$x" "$y" || ok=0
+      [ "$x" = "$FX" ] && [ "$y" = "$FY" ] && break
+      x=$((x + DX * 32))
+      y=$((y + DY * 32))
+    done
+    for i in $(seq 0 $((LEN - 1))); do
+      steady $((L0X + STX * 32 * i)) $((L0Y + STY * 32 * i)) || ok=0
     done
     [ "$ok" = 1 ] || continue
     RX=$(clamp $((SX + 16 + DX * 64)) 1 415)
@@ -127,8 +155,7 @@ read -r SX SY DX DY FX FY EX EY L0X L0Y STX STY LEN RX RY <<<"$PLAN"
 step "seed $SEED: swipe ($SX,$SY) by ($DX,$DY) to ($FX,$FY), right-click ($EX,$EY)," \
   "a line of $LEN; the sim scores $EXPECT_SCORE"
 # Every grid cell of the fresh board and whether a block stands there.
-awk '$1 == "sprite" && NF >= 5 && $4 % 32 == 0 && $5 % 32 == 0 && $4 >= 0 && $4 <= 384 &&
-     $5 >= 0 && $5 <= 576 { print $4, $5 }' "$WORK/board.txt" | sort -u >"$WORK/blocks.txt"
+awk '{ print $1, $2 }' "$WORK/cells0.txt" | sort -u >"$WORK/blocks.txt"
 
 # ---- an X display of our own ---------------------------------------------------------------
 
@@ -245,10 +272,11 @@ picture menu
 
 # ---- a normal game --------------------------------------------------------------------------
 
-# Every cell clear of the hint, as "X Y" and as what the sim says stands there (1 block, 0 not).
+# Every steady cell clear of the hint, with what the sim says stands there (1 block, 0 not).
 for y in $(seq 0 32 576); do
   clear_of_hint "$y" || continue
   for x in $(seq 0 32 384); do
+    steady "$x" "$y" || continue
     grep -qx "$x $y" "$WORK/blocks.txt" && echo "$x $y 1" || echo "$x $y 0"
   done
 done >"$WORK/cells.txt"
