@@ -16,7 +16,7 @@ GAME=$1
 SIM=$2
 PROBE=$3
 HERE=$(cd "$(dirname "$0")" && pwd)
-LIMIT=55  # seconds for the whole test, so it can never hold up CI
+LIMIT=45  # seconds for the waits; with the quit and the clean-up the test stays under 60
 
 skip() {
   echo "SKIPPED: $*"
