@@ -323,8 +323,8 @@ ArtRule classify_sprite(const std::string& name, int w, int h, int frames) {
   }
   if (any({"summary", "panel", "background", "scorebg", "infobox", "board"}) ||
       (has_word(words, "bg") && w >= 100)) {
+    // A plain panel: what goes in it the game draws itself.
     r.kind = ArtKind::Panel;
-    r.label = has(n, "summary") ? "" : r.label;
     if (any({"panel", "background", "bg", "summary"})) r.label = "";
     return r;
   }

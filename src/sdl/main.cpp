@@ -54,7 +54,6 @@ int run_script_file(const Options& opt) {
   }
   std::stringstream text;
   text << in.rdbuf();
-  bool failed_to_start = false;
   HostFactory factory = [&](const SimSetup& s) -> std::unique_ptr<ScriptHost> {
     GameConfig cfg;
     cfg.script = true;
@@ -72,15 +71,15 @@ int run_script_file(const Options& opt) {
     std::string error;
     auto g = Game::create(cfg, error);
     if (!g) {
+      // A script cannot run without its window: a clear message, status 2.
       std::fprintf(stderr, "cubimora: %s\n", error.c_str());
-      failed_to_start = true;
       std::exit(2);
     }
     return std::make_unique<SdlScriptHost>(std::move(g));
   };
   int rc = run_script(text.str(), factory, std::cout, std::cerr, {"screenshot"});
   std::cout.flush();
-  return failed_to_start ? 2 : rc;
+  return rc;
 }
 
 }  // namespace
