@@ -16,6 +16,8 @@ std::string printable_text(const char* utf8) {
 }
 
 void InputMapper::push_move(double x, double y, std::vector<InputEvent>& out) {
+  last_x_ = x;
+  last_y_ = y;
   if (!out.empty()) {
     InputEvent& last = out.back();
     // Only the latest position of a run of moves matters.
@@ -44,6 +46,13 @@ void InputMapper::handle(const SDL_Event& e, const InputContext& ctx,
   };
   switch (e.type) {
     case SDL_QUIT: quit_requested = true; break;
+    case SDL_WINDOWEVENT:
+      // Leaving the window for another with the button held: the press ends here.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && (mouse_down_ || finger_down_)) {
+        mouse_down_ = finger_down_ = false;
+        out.push_back(InputEvent(InputEvent::Release, last_x_, last_y_));
+      }
+      break;
     case SDL_KEYDOWN: {
       SDL_Keycode k = e.key.keysym.sym;
       SDL_Scancode sc = e.key.keysym.scancode;
@@ -97,7 +106,9 @@ void InputMapper::handle(const SDL_Event& e, const InputContext& ctx,
       LogicalPoint p = logical(e.button.x, e.button.y);
       if (!p.inside) break;  // presses in the letterbox bars are not the game's
       if (e.button.button == SDL_BUTTON_LEFT) {
-        if (mouse_down_) break;
+        // A release the window never saw (the button let go elsewhere): end that press first,
+        // so the game never waits for ever for a release.
+        if (mouse_down_) out.push_back(InputEvent(InputEvent::Release, last_x_, last_y_));
         mouse_down_ = true;
         press(p.x, p.y, e.button.timestamp, ctx.phone, out);
       } else if (e.button.button == SDL_BUTTON_RIGHT) {

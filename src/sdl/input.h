@@ -32,7 +32,8 @@ class InputMapper {
   void press(double x, double y, uint32_t ms, bool allow_double, std::vector<InputEvent>& out);
   void push_move(double x, double y, std::vector<InputEvent>& out);
 
-  bool mouse_down_ = false;  // a left press went to the game and its release has not
+  bool mouse_down_ = false;         // a left press went to the game and its release has not
+  double last_x_ = 0, last_y_ = 0;  // the pointer's last position given to the game
   bool finger_down_ = false;
   SDL_FingerID finger_ = 0;
   DoubleTap taps_;

@@ -218,6 +218,23 @@ TEST(Input, LetterboxBarsAreNotTheGames) {
       "move(108,300) press(108,300) move(0,300) release(0,300)");
 }
 
+TEST(Input, APressWhoseReleaseWasLostStillEnds) {
+  Mapper t;
+  SDL_Event lost;
+  std::memset(&lost, 0, sizeof lost);
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  // Another window took the focus mid-drag: the game gets its release at once.
+  EXPECT_EQ(t.feed({mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 392, 200),
+                    mouse_motion(420, 200), lost}),
+            "move(100,200) press(100,200) move(128,200) release(128,200)");
+  EXPECT_EQ(t.feed({lost}), "");  // nothing held, nothing to end
+  // The button went up outside the window unseen: the next press ends the old one first.
+  EXPECT_EQ(t.feed({mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 392, 200),
+                    mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 402, 210)}),
+            "move(100,200) press(100,200) release(100,200) move(110,210) press(110,210)");
+}
+
 TEST(Input, TouchesTakeTheFirstFingerOnceAndDoubleTapsOnPhones) {
   Mapper t;
   // A finger at the screen's centre; its synthetic mouse twin is ignored.
