@@ -110,6 +110,8 @@ const LabelEntry kLabels[] = {
     {"exittomenu", "Exit to Menu"},
     {"exitmenu", "Main Menu"},
     {"mainmenu", "Main Menu"},
+    {"prevpage", "Previous"},
+    {"nextpage", "Next"},
     {"restart", "Restart"},
     {"resume", "Resume"},
     {"continue", "Continue"},
