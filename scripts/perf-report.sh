@@ -56,6 +56,7 @@ cat >"$WORK/goals" <<'EOF'
 ^BM_RenderFullBoardWithFireworks/	rendered frame, full d8 board, %s new fireworks a frame	-
 ^BM_StepAndRenderFullBoard$	frame of a full d8 board, logic and drawing	< 5 ms/frame
 ^BM_GenerateAllArt$	every sprite and backdrop drawn and uploaded	< 2000 ms (drawn in the eye logo's spare frame time)
+^BM_FirstFramesArt$	the art the first frames draw (paid at start-up)	-
 EOF
 
 BENCHES=""
@@ -114,7 +115,8 @@ for b in $BENCHES; do
         t /= 1000
         unit = unit == "ns" ? "us" : unit == "us" ? "ms" : "s"
       }
-      if (label ~ /^(goal|baseline)/ || g == "" || g == "-") g = label
+      # A label that states a goal, or that there is none, has the last word.
+      if (label ~ /^(goal|baseline|none|no goal)/ || g == "" || g == "-") g = label
       if (g == "") g = "no goal given"
       sub(/^goal /, "", g)
       d = d "  [" base "]"
@@ -205,20 +207,31 @@ start_live() {
   "$GAME" --help 2>/dev/null | grep -q -- '--screen' && [ "${1:-}" = game ] &&
     extra=(--screen room1Maingame)
   mkdir -p "$WORK/save"
+  local t0
+  t0=$(ms_now)
   "$GAME" --save-dir "$WORK/save" --seed 1 "${extra[@]}" >/dev/null 2>"$WORK/live.err" &
   local pid=$!
   echo "$pid" >>"$WORK/pids"
-  for _ in $(seq 1 200); do
-    grep -q 'first frame after' "$WORK/live.err" && { echo "$pid"; return 0; }
+  for _ in $(seq 1 2000); do
+    if grep -q 'first frame after' "$WORK/live.err"; then
+      echo $(($(ms_now) - t0)) >"$WORK/launch_ms"  # as seen from outside, within 10 ms
+      echo "$pid"
+      return 0
+    fi
     kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
+    sleep 0.01
   done
   kill "$pid" 2>/dev/null
   return 1
 }
+# SDL turns SIGTERM into a quit; a game that does not quit within 3 s gets SIGKILL.
 stop_live() {
-  kill "$1" 2>/dev/null
-  wait "$1" 2>/dev/null
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 1 30); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -KILL "$1" 2>/dev/null
 }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
 
@@ -230,25 +243,29 @@ if [ "$have_game" = 1 ]; then
   else
     row "rendered frame, software renderer" "failed" "" "$(tail -n 1 "$WORK/b.err")"
   fi
-  if v=$(script_frame_ms); then
-    r=$(renderer_of "$WORK/b.err")
+  # The renderer SDL picks here, when it is not the software one (a GPU's, or Mesa's).
+  if v=$(script_frame_ms) && r=$(renderer_of "$WORK/b.err") && [ "$r" != software ]; then
     row "rendered frame, d8 game, default renderer here ($r)" "$v" "ms" \
       "< 33 ms/frame (30 frames a second)"
   fi
 
   note "timing the start-up"
   starts=""
+  launches=""
   for _ in 1 2 3 4 5; do
     if pid=$(start_live); then
       starts="$starts $(sed -n 's/^cubimora: first frame after \([0-9.]*\) ms.*/\1/p' "$WORK/live.err")"
+      launches="$launches $(cat "$WORK/launch_ms")"
       stop_live "$pid"
     fi
   done
+  median() { echo "$@" | tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
   if [ -n "$starts" ]; then
     r=$(renderer_of "$WORK/live.err")
-    row "start-up to the first frame, median of 5 ($r renderer)" \
-      "$(echo "$starts" | tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')" \
-      "ms" "< 300 ms"
+    row "start-up to the first frame, by the game's clock, median of 5 ($r renderer)" \
+      "$(median $starts)" "ms" "< 300 ms"
+    row "start-up to the first frame, from the launch of the program, median of 5" \
+      "$(median $launches)" "ms" "< 300 ms"
   else
     row "start-up to the first frame" "failed" "" "$(tail -n 1 "$WORK/live.err")"
   fi
@@ -270,15 +287,35 @@ if [ "$have_game" = 1 ]; then
     s1=$(ms_now)
     hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
     stop_live "$pid"
-    [ -n "$c0" ] && [ -n "$c1" ] && row "CPU use of a running game, $r renderer (share of one core)" \
+    local where="$r renderer"
+    [ "$SDL_VIDEODRIVER" = x11 ] && where="X window (Xvfb), $where"
+    [ -n "$c0" ] && [ -n "$c1" ] && row "CPU use of a running game, $where (share of one core)" \
       "$(awk -v c=$((c1 - c0)) -v hz="$hz" -v ms=$((s1 - s0)) 'BEGIN { printf "%.1f", 100 * c / hz / (ms / 1000) }')" \
       "%" "< 10 %"
-    [ -n "$hwm" ] && row "peak memory of a running game after 8 s, $r renderer" \
+    [ -n "$hwm" ] && row "peak memory of a running game after 8 s, $where" \
       "$(awk -v kb="$hwm" 'BEGIN { printf "%.1f", kb / 1024 }')" "MB" "< 100 MB"
   }
-  note "watching a running game, 8 s with each renderer"
-  watch_live
+  note "watching a running game for 8 s"
   SDL_RENDER_DRIVER=software watch_live
+  if ! grep -q 'renderer software' <("$GAME" --script "$WORK/a.sim" 2>&1 >/dev/null); then
+    note "and again with the renderer SDL picks here"
+    watch_live
+  fi
+  # In a real X window too, where Xvfb is at hand: the picture then goes to an X server.
+  if command -v Xvfb >/dev/null 2>&1; then
+    note "and in an X window (Xvfb)"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+    xpid=$!
+    echo "$xpid" >>"$WORK/pids"
+    for _ in $(seq 1 100); do
+      [ -s "$WORK/display" ] && break
+      sleep 0.1
+    done
+    if [ -s "$WORK/display" ]; then
+      DISPLAY=":$(head -n 1 "$WORK/display")" SDL_VIDEODRIVER=x11 watch_live
+    fi
+    stop_live "$xpid"
+  fi
   normal_game 900 >"$WORK/mem.sim"
   row "peak memory, cubimora --script over 900 frames of a d8 game, software renderer" \
     "$(awk -v kb="$(SDL_RENDER_DRIVER=software peak_kb "$GAME" --script "$WORK/mem.sim")" 'BEGIN { printf "%.1f", kb / 1024 }')" \
