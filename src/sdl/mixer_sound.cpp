@@ -17,6 +17,9 @@
 #include <deque>
 #include <string>
 #include <thread>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <vector>
 
 #include "synth/synth.h"
@@ -114,6 +117,9 @@ class MixerSound : public SoundOut {
           Track& t = tracks_[k];
           t.pcm = synth::render(t.name, rate);
           t.chunk = make_chunk(t.id, t.pcm);  // a conversion, if any, is done here too
+#ifdef __GLIBC__
+          ::malloc_trim(0);  // the rendering's scratch buffers go back to the system
+#endif
           t.ready.store(true, std::memory_order_release);
         }
       });
@@ -149,7 +155,9 @@ class MixerSound : public SoundOut {
     std::atomic<bool> ready{false};
     bool taken = false;
   };
-  static constexpr int kMusicWorkers = 3;
+  // One worker: each track's float scratch is several times its samples, and tracks rendered
+  // side by side would push the game's peak memory past 100 MB.
+  static constexpr int kMusicWorkers = 1;
 
   void adopt_finished() {
     for (Track& t : tracks_) {
