@@ -168,7 +168,8 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -s "$WORK/display" ] || skip "Xvfb is installed but could not open a display: $(tail -n 2 "$WORK/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$WORK/display")"
+DISPLAY=":$(head -n 1 "$WORK/display")"
+export DISPLAY
 step "Xvfb on $DISPLAY"
 
 # ---- the game -------------------------------------------------------------------------------
@@ -178,7 +179,9 @@ step "Xvfb on $DISPLAY"
 # software renderer straight into the window, so no GL driver is loaded, and libdbus is excused.
 if grep -qa __asan_init "$GAME"; then
   export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
-  echo 'leak:libdbus-1.so' >"$WORK/lsan.supp"
+  # One suppressions file counts, so the ones already given come along.
+  given=$(echo "${LSAN_OPTIONS:-}" | tr ':' '\n' | sed -n 's/^suppressions=//p' | tail -n 1)
+  { [ -n "$given" ] && cat "$given"; echo 'leak:libdbus-1.so'; } >"$WORK/lsan.supp"
   export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$WORK/lsan.supp"
 fi
 mkdir -p "$WORK/save"
@@ -205,13 +208,13 @@ WIN_Y=$Y
 
 shot() { cp "$WORK/Xvfb_screen0" "$WORK/now.xwd"; }
 mean() { "$PROBE" mean "$WORK/now.xwd" "$GEOM" "$@"; }
-# Screen point of a logical point.
-at() {
+# Moves the pointer to a logical point.
+point() {
   local x y
   read -r x y < <("$PROBE" map 600 800 "$1" "$2")
-  echo $((WIN_X + x)) $((WIN_Y + y))
+  xdotool mousemove $((WIN_X + x)) $((WIN_Y + y))
 }
-park() { xdotool mousemove $(at 400 664); }  # over the HUD, away from every block
+park() { point 400 664; }  # over the HUD, away from every block
 # A block's look is bright and coloured; the backdrop between blocks is dark. Reads "R G B"
 # lines (the middle of each cell) and prints 1 for a block, 0 for none.
 BLOCKISH='{ hi = $1; lo = $1; for (i = 2; i <= 3; i++) { if ($i > hi) hi = $i; if ($i < lo) lo = $i }
@@ -263,7 +266,8 @@ if menu_shown; then
   step "the main menu came before the start-up screen could be seen"
 else
   step "start-up screen; a click skips it"
-  xdotool mousemove $(at 208 520) click 1
+  point 208 520
+  xdotool click 1
 fi
 wait_until "no main menu within 10 s" 10 menu_shown
 wait_until "the letterbox bars beside the picture are not black" 5 bars_black
@@ -285,7 +289,8 @@ board_matches() {
     "$PROBE" means "$WORK/now.xwd" "$GEOM" | awk "$BLOCKISH" >"$WORK/seen.txt"
   paste -d ' ' "$WORK/cells.txt" "$WORK/seen.txt" | awk '$3 != $4 { bad++ } END { exit bad > 0 }'
 }
-xdotool mousemove $(at "$PLAY_CX" "$PLAY_CY") click 1
+point "$PLAY_CX" "$PLAY_CY"
+xdotool click 1
 park
 wait_until "the board of seed $SEED did not appear as cubimora-sim fills it" 10 board_matches
 step "the board stands as the sim filled it"
@@ -294,10 +299,11 @@ BLOCK=$(mean $((SX + 6)) $((SY + 6)) 20 20)
 SCORE_BEFORE=$("$PROBE" hash "$WORK/now.xwd" "$GEOM" 96 610 36 24)
 
 # The swipe: press on the block, drag, release.
-xdotool mousemove $(at $((SX + 16)) $((SY + 16))) mousedown 1
+point $((SX + 16)) $((SY + 16))
+xdotool mousedown 1
 for i in 1 2 3 4; do
   sleep 0.05
-  xdotool mousemove $(at $((SX + 16 + (RX - SX - 16) * i / 4)) $((SY + 16 + (RY - SY - 16) * i / 4)))
+  point $((SX + 16 + (RX - SX - 16) * i / 4)) $((SY + 16 + (RY - SY - 16) * i / 4))
 done
 sleep 0.05
 xdotool mouseup 1
@@ -317,7 +323,8 @@ line_gone() {
   [ "$(blocks_at $LINE_CELLS)" = "$(printf '%*s' "$LEN" '' | tr ' ' 0)" ] &&
     [ "$("$PROBE" hash "$WORK/now.xwd" "$GEOM" 96 610 36 24)" != "$SCORE_BEFORE" ]
 }
-xdotool mousemove $(at $((EX + 16)) $((EY + 16))) click 3
+point $((EX + 16)) $((EY + 16))
+xdotool click 3
 park
 wait_until "the right-clicked line did not go, or the score did not change" 8 line_gone
 step "the line is gone and the score changed"
@@ -334,7 +341,8 @@ picture ingame_menu
 quit_shown() { ! near "$(mean 128 454 16 8)" "128 0 0" 40; }
 wait_until "the in-game menu shows no Quit button" 8 quit_shown
 picture ingame_menu_buttons
-xdotool mousemove $(at 197 468) click 1
+point 197 468
+xdotool click 1
 for _ in $(seq 1 100); do
   kill -0 "$GAME_PID" 2>/dev/null || break
   sleep 0.1
