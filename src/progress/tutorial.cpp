@@ -399,6 +399,7 @@ void hint_alarm1(World& w, Entity& e) {
 }
 
 void hint_draw(World& w, Entity& e) {
+  if (w.st.drawinfoonexit == 1) return;  // the paused game's menu stays clear
   // Black text needs a light band under it to be read over the dark play backdrops.
   w.draw_rect(0, e.y() - 4, kScreenW, e.y() + 26, 0xF2EEDC, false, 0.75);
   w.draw_text(e.x(), e.y(), kFirstTimeHint, kBlack, HAlign::Left, VAlign::Top, Font(2));
