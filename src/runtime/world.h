@@ -152,6 +152,8 @@ class World {
   // Immediately leaves the current screen and builds another (the runner's goto).
   void enter_screen_now(ScreenId s);
   ScreenId startup_screen = kNoScreen;
+  // Unique for each world made in this process (caches key on it).
+  uint64_t serial() const { return serial_; }
   // Grows by one at every screen start, restarts included.
   uint64_t screen_starts() const { return screen_starts_; }
   Color background() const;
@@ -250,6 +252,7 @@ class World {
   ScreenId pending_screen_ = kNoScreen;
   bool pending_restart_game_ = false;
   uint64_t screen_starts_ = 0;
+  uint64_t serial_ = 0;
   bool quit_ = false;
   bool in_draw_ = false;
   uint32_t keys_ = 0;

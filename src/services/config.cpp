@@ -24,9 +24,18 @@ bool usable_id(std::string_view v) {
   return true;
 }
 
+// The file is read once per screen start, not at every call: some callers ask every frame.
 std::string configured(World& w, std::string_view key, const std::string& fallback) {
-  std::string text;
-  if (!w.file_read(kServiceConfigFile, text)) return fallback;
+  static uint64_t serial = 0, starts = 0;
+  static bool have = false, ok = false;
+  static std::string text;
+  if (!have || serial != w.serial() || starts != w.screen_starts()) {
+    ok = w.file_read(kServiceConfigFile, text);
+    have = true;
+    serial = w.serial();
+    starts = w.screen_starts();
+  }
+  if (!ok) return fallback;
   return config_value(text, key, fallback);
 }
 
