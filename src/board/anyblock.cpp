@@ -73,6 +73,7 @@ void parent_alarm2(World&, Entity& e) {
   e.set(F_directionmoving, 0);
 }
 void any_gone(World& w, Entity& e) {
+  if (w.st.drawinfoonexit == 1) return;  // paused
   w.destroy(e);
 }
 

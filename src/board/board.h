@@ -21,6 +21,11 @@ struct Kinds {
 };
 extern Kinds K;
 
+// While the in-game menu is open or the level is lost, blocks take nothing from the player.
+inline bool ignores_player(const World& w) {
+  return w.st.drawinfoonexit == 1 || w.st.levellost == 1;
+}
+
 struct Sounds {
   SoundId move = -1, collide = -1, take = -1, shake = -1, crack = -1;
 };

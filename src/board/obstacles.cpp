@@ -43,6 +43,7 @@ void tut_dud_touch(World& w, Entity& dud, Entity& block) {
   stop_at_obstacle(w, block, dud);
 }
 void tut_dud_middle(World& w, Entity& e) {
+  if (w.st.drawinfoonexit == 1) return;  // paused
   w.destroy(e);
 }
 

@@ -64,6 +64,7 @@ void colour_double_tap(World& w, Entity& e) {
 }
 
 void red_middle(World& w, Entity& e) {
+  if (ignores_player(w)) return;
   w.st.score += 55;
   w.destroy(e);
 }

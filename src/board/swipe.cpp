@@ -175,6 +175,7 @@ void base_alarm2(World&, Entity& e) {
   e.set(F_directionmoving, 0);
 }
 void base_middle(World& w, Entity& e) {
+  if (ignores_player(w)) return;
   w.destroy(e);
 }
 
