@@ -293,12 +293,9 @@ TEST(MainMenu, PlayRoutesByMode) {
     EXPECT_EQ(st.maingameclock, 0) << c.mode;
     bool normal_or_sandbox =
         std::string(c.mode) == "maingamestarted" || std::string(c.mode) == "sandboxmode";
-    if (normal_or_sandbox) {
-      EXPECT_EQ(st.reblocker, 0) << c.mode;
-    }
-    if (std::string(c.mode) == "dumpermode") {
-      EXPECT_EQ(st.reblocker, 1);
-    }
+    // Only the normal game and the sandbox switch the reblocker off; the other modes keep
+    // the choice made on the mode options screen.
+    EXPECT_EQ(st.reblocker, normal_or_sandbox ? 0 : 1) << c.mode;
   }
 }
 
@@ -361,6 +358,26 @@ TEST(MainMenu, VersionWelcomeAndCreditsTexts) {
   EXPECT_FALSE(g.drew("CubiMora V2.4.0"));
   EXPECT_TRUE(g.drew("Game and game concept by"));
   EXPECT_TRUE(g.drew("Welcome"));
+}
+
+TEST(MainMenu, VersionCreditsWelcomeAndTheNameAreAllWhite) {
+  Game g;
+  g.w->st.addedtext = "Ann";
+  g.enter("main_menu");
+  for (double fall : {0, 1}) {
+    g.w->st.logofall = fall;
+    g.frames(1);
+    const char* version_or_credits = fall == 0 ? "CubiMora V2.4.0" : "Game and game concept by";
+    for (const char* t : {version_or_credits, "Welcome", "Ann"}) {
+      bool seen = false;
+      for (const DrawItem& d : g.w->draws())
+        if (d.type == DrawItem::Text && d.text == t) {
+          seen = true;
+          EXPECT_EQ(d.color, kWhite) << t;
+        }
+      EXPECT_TRUE(seen) << t;
+    }
+  }
 }
 
 TEST(MainMenu, TitleFallsAwayAndTheMenuComesBackStanding) {

@@ -67,7 +67,7 @@ void credits_draw(World& w, Entity&) {
                 VAlign::Top, Font::Small);
   }
   w.draw_text(kScreenW / 2 - 8, 568, "Welcome", kWhite, HAlign::Right, VAlign::Top, Font::Normal);
-  w.draw_text(kScreenW / 2 + 8, 568, w.st.addedtext, kYellow, HAlign::Left, VAlign::Top,
+  w.draw_text(kScreenW / 2 + 8, 568, w.st.addedtext, kWhite, HAlign::Left, VAlign::Top,
               Font::Normal);
 }
 
@@ -206,11 +206,14 @@ void newgame_press(World& w, Entity&) {
   if (w.st.maingamestarted == 0 && w.st.sandboxmode == 0 && w.st.dumpermode == 0 &&
       w.st.beatscore == 0 && w.st.beatclock == 0)
     w.st.maingamestarted = 1;
-  // Beat the score and beat the clock are played on the normal game's screen.
-  if (w.st.maingamestarted != 0 || w.st.sandboxmode != 0 || w.st.beatscore != 0 ||
-      w.st.beatclock != 0) {
+  // The normal game never tops colours up and the sandbox does so by itself, so these two
+  // start with the reblocker off. Beat the score and beat the clock are played on the normal
+  // game's screen too, but keep the reblocker the player chose for them.
+  if (w.st.maingamestarted != 0 || w.st.sandboxmode != 0) {
     w.goto_screen("room1Maingame");
     w.st.reblocker = 0;
+  } else if (w.st.beatscore != 0 || w.st.beatclock != 0) {
+    w.goto_screen("room1Maingame");
   }
   if (w.st.dumpermode == 1) w.goto_screen("dumperlevel");
 }
@@ -260,6 +263,10 @@ void register_main_menu(Registry& reg) {
   K_signin = reg.kind("objGoogle_login_out");
   K_leaderboard = reg.kind("objGoogleplay_Leaderboard");
 
+  // 60 pictures at two a frame: the animation ends every 30 frames and the thunder follows
+  // 23 frames later, at frames 53, 83, 113, 143. None of them is frame 119, when the start-up
+  // screen leaves and silences the thunder: a thunder started in that same frame (after the
+  // silencing) would roll on over the main menu.
   K_eye = reg.define("objvelmoeye")
               .with_sprite(reg.define_sprite("sprVelmoeye", 256, 256, 60))
               .on(Ev::Create, eye_create)
