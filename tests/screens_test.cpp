@@ -629,6 +629,20 @@ TEST(Options, SwipeTrailCycleAndItsName) {
   EXPECT_TRUE(g.drew("Small Marker"));
 }
 
+TEST(Options, SwipeTrailLampOnlyForItsOnAndOffValues) {
+  struct Case {
+    double tracer;
+    const char* lamp;
+  } cases[] = {{0, "green"}, {2, "green"}, {3, "red"}, {4, ""}};
+  for (const Case& c : cases) {
+    Game g;
+    g.w->st.swipetracer = c.tracer;
+    g.enter("options");
+    g.frames(1);
+    EXPECT_EQ(g.lamp("objSwipe_marker", 216, 20), c.lamp) << "swipetracer " << c.tracer;
+  }
+}
+
 TEST(Options, TrailSparksFollowThePressInTheirSize) {
   const char* sizes[] = {"small", "medium", "large"};
   for (int t = 0; t <= 3; ++t) {

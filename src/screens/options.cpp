@@ -51,7 +51,11 @@ void vibrations_press(World& w, Entity&) {
 
 void swipe_step(World& w, Entity& e) {
   button_hover(w, e);
-  place_lamp(w, e, w.st.swipetracer < 3, 216, 20);
+  // On for the three sizes, off at 3; a value that is neither shows no lamp.
+  if (w.st.swipetracer < 3)
+    place_lamp(w, e, true, 216, 20);
+  else if (w.st.swipetracer == 3)
+    place_lamp(w, e, false, 216, 20);
   if (w.st.swipetracer < 3) ensure_touch_marker(w);
 }
 void swipe_press(World& w, Entity&) {
