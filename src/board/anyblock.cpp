@@ -72,8 +72,13 @@ void parent_alarm0(World&, Entity& e) {
 void parent_alarm2(World&, Entity& e) {
   e.set(F_directionmoving, 0);
 }
-void any_gone(World& w, Entity& e) {
+void any_middle(World& w, Entity& e) {
   if (w.st.drawinfoonexit == 1) return;  // paused
+  w.destroy(e);
+}
+// Leaving the screen happens once; it must take the block away even while paused, or a
+// block sliding off the board then would stay out there for good.
+void any_outside(World& w, Entity& e) {
   w.destroy(e);
 }
 
@@ -153,8 +158,8 @@ void register_anyblock(Registry& reg) {
       .on(Ev::PressOver, any_press)
       .on(Ev::ReleaseOver, any_release_over)
       .on(Ev::ReleaseAny, any_release_any)
-      .on(Ev::MiddleOver, any_gone)
-      .on(Ev::OutsideRoom, any_gone)
+      .on(Ev::MiddleOver, any_middle)
+      .on(Ev::OutsideRoom, any_outside)
       .on_alarm(0, parent_alarm0)
       .on_alarm(2, parent_alarm2)
       .on_collide(K.block, block_touch)

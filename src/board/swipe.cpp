@@ -80,7 +80,9 @@ void base_create(World& w, Entity& e) {
 void base_press(World& w, Entity& e) {
   const Record& st = w.st;
   // Stop-Mora: a tap stops a moving block where it is; a falling cracked block cannot be.
-  if (st.levellost == 0 && st.StopMora == 1 && e.speed > 0 && e.get(F_movecracked) == 0) {
+  // Not while the menu is open: a tap on one of its buttons must not reach the board below.
+  if (st.levellost == 0 && st.drawinfoonexit == 0 && st.StopMora == 1 && e.speed > 0 &&
+      e.get(F_movecracked) == 0) {
     for (FieldId f : kDirs) e.set(f, 0);
     e.set(F_directionmoving, 0);
     e.set(F_touched, 0);
