@@ -547,6 +547,7 @@ void World::enter_screen_now(ScreenId s) {
   if (s == kNoScreen) return;
   clear_entities();
   backdrop = {};
+  typing = false;  // a keyboard left behind with its screen types nothing more
   if (pf_.effects) pf_.effects->clear();
   screen_ = s;
   ++screen_starts_;
