@@ -367,6 +367,85 @@ TEST(BoardPhone, RestingBlocksKeepTheLevelControllersAlarmFollowingIt) {
   EXPECT_EQ(b.w->alarm(*d, 1), -1);
 }
 
+// What a double tap does beside the removal: haptic effect 31, the haptic controllers'
+// alarm, and when the take sound plays, for the colour blocks and the any-block.
+TEST(BoardRemoval, DoubleTapFeedbackFollowsItsGuards) {
+  struct Case {
+    const char* what;
+    DeviceKind device;
+    bool any;  // tap the any-block instead of the red block
+    double tutorial, levellost, drawinfoonexit, flash_before;
+    bool line;        // a line to take beyond the tapped block
+    bool second_tap;  // a second tap within the lock
+    bool haptic, take_sound;
+    // Alarm 1 after the tap: -1 not set by it; 0 not looked at (a resting block on a phone
+    // sets the level controller's to 2 frames later in the same frame).
+    int level_alarm, tut_alarm;
+    double removed;  // blocks gone
+  };
+  const Case cases[] = {
+      {"phone, a line", DeviceKind::Android, false, 0, 0, 0, 0, true, false, true, true, 30, -1, 3},
+      {"phone, tutorial", DeviceKind::Android, false, 1, 0, 0, 0, true, false, true, true, -1, 30,
+       3},
+      {"desktop", DeviceKind::Desktop, false, 0, 0, 0, 0, true, false, false, true, -1, -1, 3},
+      {"nothing taken", DeviceKind::Android, false, 0, 0, 0, 0, false, false, true, false, 0, -1,
+       0},
+      {"left-over value", DeviceKind::Android, false, 0, 0, 0, 5, false, false, true, true, 0, -1,
+       0},
+      {"second tap lifts the lock", DeviceKind::Android, false, 0, 0, 0, 5, false, true, true,
+       false, 0, -1, 0},
+      {"level lost", DeviceKind::Android, false, 0, 1, 0, 0, true, false, false, false, -1, -1, 0},
+      {"menu open", DeviceKind::Android, false, 0, 0, 1, 5, true, false, true, false, 0, -1, 0},
+      {"any-block, a line", DeviceKind::Android, true, 0, 0, 0, 0, true, false, true, false, 30, -1,
+       3},
+      {"any-block, left-over value, tutorial", DeviceKind::Android, true, 1, 0, 0, 5, false, false,
+       true, true, 30, -1, 0},
+      {"any-block, tutorial", DeviceKind::Android, true, 1, 0, 0, 0, true, false, true, false, 30,
+       -1, 3},
+      {"any-block, level lost", DeviceKind::Android, true, 0, 1, 0, 0, true, false, true, false, 30,
+       -1, 3},
+  };
+  for (const Case& c : cases) {
+    Board b(c.device);
+    Record& st = b.w->st;
+    Entity& level = b.spawn("obj_setep_block", 0, 640);
+    Entity* tut = c.tutorial == 1 ? &b.spawn("obj_tutoral_controller", 0, 640) : nullptr;
+    b.spawn(c.any ? "obj_anyblock_bonus" : "obj_redblock", 64, 64);
+    b.spawn("obj_redblock", 96, 64);
+    if (c.line) b.spawn("obj_redblock", 128, 64);
+    st.redblock = 3;  // keeps the end-of-level check from sweeping the any-block away
+    b.frames(1);
+    const int before =
+        b.w->count(b.kind("obj_block_controler")) + b.w->count(b.kind("objanyblockparent"));
+    st.tutorial = c.tutorial;
+    st.levellost = c.levellost;
+    st.drawinfoonexit = c.drawinfoonexit;
+    if (c.second_tap) {
+      b.frames(1, {InputEvent(InputEvent::Secondary, 70, 70)});
+      b.frames(1);
+      b.w->set_alarm(level, 1, 0);
+    }
+    st.scoreflashdisplay = c.flash_before;
+    b.take();
+    // Only the tap's own frame: the level controller clears the shown value later.
+    b.frames(1, {InputEvent(InputEvent::Secondary, 70, 70)});
+    auto ev = b.take();
+    const int after =
+        b.w->count(b.kind("obj_block_controler")) + b.w->count(b.kind("objanyblockparent"));
+    EXPECT_EQ(Board::has(ev, "haptic 31"), c.haptic) << c.what;
+    EXPECT_EQ(Board::has(ev, "sound sndtakeblock1"), c.take_sound) << c.what;
+    EXPECT_EQ(before - after, c.removed) << c.what;
+    if (c.level_alarm < 0) {
+      EXPECT_NE(b.w->alarm(level, 1), 30) << c.what;
+    } else if (c.level_alarm > 0) {
+      EXPECT_EQ(b.w->alarm(level, 1), c.level_alarm) << c.what;
+    }
+    if (tut) {
+      EXPECT_EQ(b.w->alarm(*tut, 1), c.tut_alarm) << c.what;
+    }
+  }
+}
+
 TEST(BoardKinds, GameOverRunsEachRemovalOnceAndLeavesInertBlocks) {
   Board b;
   Entity& r = b.spawn("obj_redblock", 64, 64);
