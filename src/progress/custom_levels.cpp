@@ -152,9 +152,10 @@ const CustomLevel& custom_level(int n) {
       empty_board(lv);
       lv.error = "cannot read " + path;
     } else {
-      std::ostringstream ss;
-      ss << f.rdbuf();
-      std::string text = ss.str();
+      // Read one byte past the limit at most: a huge file is refused without being read.
+      std::string text(64 * 1024 + 1, '\0');
+      f.read(text.data(), std::streamsize(text.size()));
+      text.resize(size_t(f.gcount()));
       if (text.size() > 64 * 1024) {
         empty_board(lv);
         lv.error = path + " is too large to be a level";
