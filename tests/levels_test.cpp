@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/world.h"
 #include "sim/script.h"
@@ -428,6 +430,84 @@ TEST(AnyBlockPlacer, EachPlacedBlockCostsItsShareOfTheBudget) {
     }
   }
   EXPECT_EQ(placed, 3);
+}
+
+
+// Every row of the fireworks table: its bursts (kind, place, colour, medium size) come
+// together, at the row's odds, with the row's haptic effect and nothing else.
+TEST(LevelEnd, EveryFireworksRowBurstsWhereItsRowSaysWithItsHaptic) {
+  struct B {
+    Fx fx;
+    double x, y;
+    Color c;
+  };
+  struct Row {
+    int odds;
+    std::vector<B> bursts;
+    int haptic;  // 0: none
+  };
+  const Fx F = Fx::Firework;
+  const std::vector<Row> rows = {
+      {45, {{F, 234, 256, rgb(255, 0, 0)}, {F, 156, 64, rgb(0, 255, 0)}}, 73},
+      {35, {{F, 276, 256, rgb(0, 255, 0)}, {F, 312, 64, rgb(255, 128, 0)}}, 0},
+      {55, {{F, 276, 345, rgb(255, 128, 0)}, {F, 156, 64, rgb(128, 255, 0)}}, 76},
+      {65, {{F, 32, 480, rgb(64, 0, 64)}, {F, 48, 420, rgb(255, 128, 0)}}, 0},
+      {34, {{F, 178, 234, rgb(64, 0, 64)}, {F, 198, 276, rgb(255, 128, 255)}}, 80},
+      {24, {{F, 48, 64, rgb(64, 128, 128)}, {F, 64, 48, rgb(128, 128, 128)}}, 0},
+      {26, {{F, 128, 65, rgb(0, 255, 64)}, {Fx::Explosion, 135, 56, rgb(0, 0, 160)}}, 81},
+      {34, {{F, 96, 128, rgb(255, 255, 0)}, {F, 112, 96, rgb(0, 0, 255)}}, 0},
+      {25, {{F, 223, 456, rgb(0, 255, 64)}, {F, 245, 478, rgb(0, 128, 192)}}, 75},
+      {26, {{F, 267, 496, rgb(255, 0, 128)}, {F, 245, 478, rgb(0, 0, 255)}}, 0},
+      {29, {{F, 178, 234, rgb(64, 0, 64)}, {F, 198, 276, rgb(255, 0, 0)}}, 82},
+      {65,
+       {{F, 288, 288, rgb(128, 128, 0)},
+        {F, 288, 288, rgb(128, 128, 128)},
+        {F, 288, 288, rgb(255, 255, 255)}},
+       79},
+  };
+  Game g(22, DeviceKind::Android);
+  g.enter("room1Maingame");
+  ASSERT_EQ(g.w->st.vibrations, 1);
+  g.w->remove_all_silently(g.kind("obj_block_controler"));
+  Entity& check = g.w->create(g.kind("objEndLevelCheck"), 0, 640);
+  g.w->recording = true;
+  const int ticks = 40000;
+  std::vector<int> seen(rows.size(), 0);
+  for (int t = 0; t < ticks; ++t) {
+    g.w->st.closesummory = 0;
+    g.w->st.fireworkshow = 1;
+    g.w->set_alarm(check, 0, 1);
+    g.w->events.clear();
+    g.frames(1);
+    std::vector<PfEvent> effects;
+    std::vector<int> haptics;
+    for (const PfEvent& ev : g.w->events) {
+      if (ev.type == PfEvent::Effect) effects.push_back(ev);
+      if (ev.type == PfEvent::Haptic) haptics.push_back(ev.a);
+    }
+    size_t bursts = 0;
+    std::vector<int> want_haptics;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      bool all = true;
+      for (const B& b : rows[r].bursts) {
+        bool found = false;
+        for (const PfEvent& ev : effects)
+          found |= Fx(ev.a) == b.fx && ev.x == b.x && ev.y == b.y && ev.color == b.c &&
+                   FxSize(ev.b & 15) == FxSize::Medium;
+        all &= found;
+      }
+      if (!all) continue;
+      ++seen[r];
+      bursts += rows[r].bursts.size();
+      if (rows[r].haptic) want_haptics.push_back(rows[r].haptic);
+    }
+    ASSERT_EQ(effects.size(), bursts) << "tick " << t;  // no burst outside a whole row
+    std::sort(haptics.begin(), haptics.end());
+    std::sort(want_haptics.begin(), want_haptics.end());
+    ASSERT_EQ(haptics, want_haptics) << "tick " << t;
+  }
+  for (size_t r = 0; r < rows.size(); ++r)
+    EXPECT_NEAR(seen[r] / double(ticks), 1.0 / rows[r].odds, 0.25 / rows[r].odds) << "row " << r;
 }
 
 }  // namespace
