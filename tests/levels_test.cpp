@@ -432,7 +432,6 @@ TEST(AnyBlockPlacer, EachPlacedBlockCostsItsShareOfTheBudget) {
   EXPECT_EQ(placed, 3);
 }
 
-
 // Every row of the fireworks table: its bursts (kind, place, colour, medium size) come
 // together, at the row's odds, with the row's haptic effect and nothing else.
 TEST(LevelEnd, EveryFireworksRowBurstsWhereItsRowSaysWithItsHaptic) {
