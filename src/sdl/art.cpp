@@ -310,6 +310,7 @@ ArtRule classify_sprite(const std::string& name, int w, int h, int frames) {
   if (any({"betterluck", "bad luck", "badluck"})) {
     r.kind = ArtKind::Panel;
     r.label = "Better luck next time";
+    r.icon = "middle";  // the game writes nothing inside: the words fill the panel
     return r;
   }
   if (any({"heading", "header"})) {
@@ -829,7 +830,8 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
         break;
       }
       case ArtKind::Arrow: {
-        Argb col = f % 2 ? opaque(0xFFE27A) : opaque(0xF2B632);
+        // Deep amber, so the white word the game writes on it stays readable.
+        Argb col = f % 2 ? opaque(0xE8951E) : opaque(0xC9740C);
         double a = r.dir * M_PI / 180;
         auto P = [&](double u, double v) {  // u along the arrow, v across, both -1..1
           double ux = std::cos(a), uy = -std::sin(a);
@@ -842,6 +844,16 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
         for (const Pt& v : p)
           q.push_back({W / 2 + (v.x - W / 2) * 0.82, H / 2 + (v.y - H / 2) * 0.82});
         c.polygon(q, col);
+        // A lighter upper half gives it the same glossy look as the buttons.
+        Canvas gloss(w, h);
+        gloss.polygon(q, with_alpha(0xFFFFFFFF, 70));
+        for (int y = h / 2; y < h; ++y)
+          for (int x = 0; x < w; ++x) gloss.pixels()[size_t(y) * size_t(w) + size_t(x)] = 0;
+        for (int y = 0; y < h / 2; ++y)
+          for (int x = 0; x < w; ++x) {
+            Argb p = gloss.at(x, y);
+            if (ch_a(p)) c.blend(x, y, p | 0xFF000000, ch_a(p) / 255.0);
+          }
         break;
       }
       case ArtKind::Panel: {
@@ -849,6 +861,9 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
         c.round_rect(3, 3, W - 6, H - 6, std::min(S * 0.06, 10.0), with_alpha(0xFF000000, 228));
         if (r.icon == "clock") {
           icon(c, "clock", 4, 4, H - 8, H - 8, opaque(0xFFD54A), f);
+        } else if (!r.label.empty() && r.icon == "middle") {
+          double px = std::clamp(H * 0.2, 10.0, 26.0);
+          label(c, r.label, W / 2, H / 2, int(px), true, opaque(0xFFE033), W - 20);
         } else if (!r.label.empty()) {
           double px = std::clamp(H * 0.16, 10.0, 22.0);
           label(c, r.label, W / 2, std::min(H / 2, px * 1.4), int(px), true, opaque(0xFFE033),

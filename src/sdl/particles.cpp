@@ -33,6 +33,13 @@ static uint32_t brighten(uint32_t c, float t) {
   return ch(16) | ch(8) | ch(0);
 }
 
+// The same hue at full strength: the brightest channel raised to 255.
+static uint32_t vivid(uint32_t c) {
+  int r = int((c >> 16) & 255), g = int((c >> 8) & 255), b = int(c & 255);
+  int m = std::max({r, g, b, 1});
+  return uint32_t(r * 255 / m) << 16 | uint32_t(g * 255 / m) << 8 | uint32_t(b * 255 / m);
+}
+
 void Particles::create(Fx type, FxSize size, double x, double y, Color c, bool above) {
   const float k = size == FxSize::Small ? 0.6f : size == FxSize::Medium ? 1.f : 1.7f;
   const float px = float(x), py = float(y);
@@ -60,6 +67,17 @@ void Particles::create(Fx type, FxSize size, double x, double y, Color c, bool a
       break;
     }
     case Fx::Star: {
+      // The block colours handed in are deep shades: lift them so the burst reads on the
+      // dark backdrops, and light it from the middle.
+      base.colour = brighten(vivid(base.colour), 0.15f);
+      Particle g = base;
+      g.size = 22 * k;
+      g.grow = -0.9f * k;
+      g.life = 12;
+      g.alpha = 0.8f;
+      g.shape = PShape::Spark;
+      g.additive = true;
+      add(g);
       Particle p = base;
       p.size = 14 * k;
       p.grow = 1.1f * k;
