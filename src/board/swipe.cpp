@@ -90,6 +90,9 @@ void base_press(World& w, Entity& e) {
     e.set(F_blockautomove, 0);
     e.set(F_BlockEffect, 0);
     e.set(F_playermovedbloc, 0);
+    // A block stopped while it drops by itself would otherwise hang in the air for good:
+    // it counts as resting again, so it may drop anew like any resting block.
+    e.set(F_droperblocker, 0);
     e.xstart = e.x();
     e.ystart = e.y();
     stop_here(e);
