@@ -744,11 +744,13 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
         break;
       }
       case ArtKind::Eye: {
-        // The eye opens, looks left and right, and closes again.
-        double t = frames > 1 ? double(f) / (frames - 1) : 0.5;
-        // Never quite shut: a closed eye is a thin line between the lids.
-        double open = std::clamp(std::min(t / 0.2, (1 - t) / 0.15), 0.04, 1.0);
-        double look = t < 0.2 || t > 0.85 ? 0 : std::sin((t - 0.2) / 0.65 * 2 * M_PI);
+        // The start-up screen plays the pictures over and over, a loop in half a second: the
+        // eye stays wide open and glances round in a smooth circle, and the pupil widens for
+        // a moment near the end (when the thunder rolls). A blink in every loop would flicker.
+        double t = frames > 1 ? double(f) / frames : 0.0;
+        double open = 1.0;
+        double look = std::sin(t * 2 * M_PI), lift = std::cos(t * 2 * M_PI) * 0.5;
+        double wide = 1 + 0.3 * std::exp(-std::pow((t - 0.8) / 0.07, 2));
         double cx = W / 2, cy = H / 2, hw = W * 0.46, hh = H * 0.36 * open;
         auto almond = [&](double k) {
           return [=](double px, double py) {
@@ -760,12 +762,13 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
         c.shade(0, 0, w, h, almond(1.08), opaque(0x7A0F14));
         if (hh > 0.5) {
           c.shade(0, 0, w, h, almond(1.0), opaque(0xF6F3EA));
-          double ir = std::min(H * 0.3, W * 0.2), ix = cx + look * hw * 0.4;
+          double ir = std::min(H * 0.3, W * 0.2), ix = cx + look * hw * 0.3;
+          double iy = cy + lift * hh * 0.25;
           Canvas iris(w, h);
-          iris.circle(ix, cy, ir, opaque(0x1F7A6E));
-          iris.circle(ix, cy, ir * 0.75, opaque(0x38B29A));
-          iris.circle(ix, cy, ir * 0.42, opaque(0x0A0A0A));
-          iris.circle(ix - ir * 0.3, cy - ir * 0.35, ir * 0.18, opaque(0xFFFFFF));
+          iris.circle(ix, iy, ir, opaque(0x1F7A6E));
+          iris.circle(ix, iy, ir * 0.75, opaque(0x38B29A));
+          iris.circle(ix, iy, ir * 0.42 * wide, opaque(0x0A0A0A));
+          iris.circle(ix - ir * 0.3, iy - ir * 0.35, ir * 0.18, opaque(0xFFFFFF));
           auto inside = almond(1.0);
           for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
