@@ -333,6 +333,26 @@ void FrameRenderer::drop_unused_big() {
   }
 }
 
+// The first large panel the game puts up over the play (the level summary, the in-game menu,
+// a loss notice). Effects in front of the play go under it: fireworks must not hide the words.
+size_t FrameRenderer::first_panel(const std::vector<DrawItem>& items) {
+  const double big = kScreenW * kScreenH * 0.15;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const DrawItem& d = items[i];
+    double area = 0;
+    if (d.type == DrawItem::Rect && !d.outline && d.alpha >= 0.8) {
+      area = std::abs(d.x2 - d.x) * std::abs(d.y2 - d.y);
+    } else if (d.type == DrawItem::Sprite && d.sprite >= 0 &&
+               size_t(d.sprite) < reg_.sprite_count() &&
+               sprite(d.sprite).rule.kind == ArtKind::Panel) {
+      const SpriteDef& s = reg_.sprite_def(d.sprite);
+      area = std::abs(s.w * d.xscale * s.h * d.yscale);
+    }
+    if (area >= big) return i;
+  }
+  return items.size();
+}
+
 // A checksum of everything that decides the picture.
 uint64_t FrameRenderer::signature(const World& w, const Particles& fx) const {
   uint64_t h = 1469598103934665603ull;
@@ -392,10 +412,15 @@ bool FrameRenderer::render(const World& w, const Particles& fx, bool force) {
       float dx = d.halign == HAlign::Left ? 6.f : d.halign == HAlign::Right ? -6.f : 0.f;
       text_points_.push_back({float(d.x) + dx, float(d.y) + dy});
     }
-  for (const DrawItem& d : w.draws())
+  const std::vector<DrawItem>& items = w.draws();
+  const size_t panel = fx.size() ? first_panel(items) : items.size();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i == panel) draw_particles(fx, true);
+    const DrawItem& d = items[i];
     draw_item(d, d.type == DrawItem::Sprite && !text_points_.empty() && d.sprite >= 0 &&
                      size_t(d.sprite) < reg_.sprite_count() && text_over(d));
-  draw_particles(fx, true);
+  }
+  if (panel >= items.size()) draw_particles(fx, true);
   texts_.end_frame();
   SDL_SetRenderTarget(r_, nullptr);
   return true;

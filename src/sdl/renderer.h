@@ -62,6 +62,7 @@ class FrameRenderer {
   SpriteTex& sprite(SpriteId id);
   SDL_Texture* frame(SpriteTex& s, SpriteId id, int f, bool bare);
   bool text_over(const DrawItem& d) const;
+  size_t first_panel(const std::vector<DrawItem>& items);
   SDL_Texture* upload(const Canvas& c);
   SDL_Texture* backdrop(int layer);
   SDL_Texture* particle_tex(PShape s);
