@@ -50,6 +50,15 @@ void Particles::create(Fx type, FxSize size, double x, double y, Color c, bool a
   base.above = above;
   switch (type) {
     case Fx::Spark: {
+      // A soft glow where it starts, so a trail of sparks reads as a line and not as dust.
+      Particle g = base;
+      g.size = 24 * k;
+      g.grow = -1.f * k;
+      g.life = 14;
+      g.alpha = 0.7f;
+      g.shape = PShape::Spark;
+      g.additive = true;
+      add(g);
       int n = size == FxSize::Small ? 2 : size == FxSize::Medium ? 4 : 6;
       for (int i = 0; i < n; ++i) {
         Particle p = base;
@@ -57,7 +66,7 @@ void Particles::create(Fx type, FxSize size, double x, double y, Color c, bool a
         p.vx = std::cos(a) * v;
         p.vy = std::sin(a) * v;
         p.drag = 0.9f;
-        p.size = rnd(3, 6) * k;
+        p.size = rnd(4, 7) * k;
         p.grow = -0.15f * k;
         p.life = int(rnd(8, 16));
         p.shape = PShape::Spark;
