@@ -247,6 +247,12 @@ ArtRule classify_sprite(const std::string& name, int w, int h, int frames) {
     }
     return r;
   }
+  if (has(n, "makecolor") || has(n, "makecolour")) {
+    // The fill placeholder: a cell about to get a block of some colour.
+    r.icon = "ghost";
+    r.label = "";
+    return r;
+  }
   bool button_word = any({"button", "btn"});
   if (!button_word) {
     if (has(n, "anyblock")) return r.kind = ArtKind::AnyBlock, r;
@@ -990,6 +996,12 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
         break;
       }
       case ArtKind::Generic: {
+        if (r.icon == "ghost") {
+          double rad = S * 0.18;
+          c.round_rect(0.5, 0.5, W - 1, H - 1, rad, with_alpha(0xFFFFFFFF, 70));
+          c.round_rect(2, 2, W - 4, H - 4, rad - 1.5, with_alpha(0xFF8890A0, 60));
+          break;
+        }
         Argb face = lighten(opaque(0x2B2F3A), std::min(0.3, 0.12 * f));
         double rad = std::min(S * 0.2, 10.0);
         c.round_rect(0.5, 0.5, W - 1, H - 1, rad, opaque(0x6C7080));
