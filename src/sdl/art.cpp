@@ -491,6 +491,13 @@ void ArtPainter::block(Canvas& c, const ArtRule& r, int frame) const {
   Argb base = block_colour(r.colour, r.look);
   if (frame == 1) base = lighten(base, 0.22);
   double rad = s * 0.18;
+  if (r.bare) {
+    // A plain light face for the black number the game writes on it.
+    base = lighten(base, 0.35);
+    c.round_rect(0.5, 0.5, w - 1, h - 1, rad, darken(base, 0.6));
+    c.round_rect_grad(1.5, 1.5, w - 3, h - 3, rad - 1, lighten(base, 0.3), darken(base, 0.1));
+    return;
+  }
   c.round_rect(0.5, 0.5, w - 1, h - 1, rad, darken(base, 0.6));
   c.round_rect_grad(1.5, 1.5, w - 3, h - 3, rad - 1, lighten(base, 0.28), darken(base, 0.22));
   if (r.look == 2) {
@@ -640,7 +647,8 @@ std::vector<Canvas> ArtPainter::paint(const std::string& name, int w, int h, int
 
 bool art_has_label(ArtKind k) {
   return k == ArtKind::Button || k == ArtKind::Title || k == ArtKind::Banner ||
-         k == ArtKind::Panel || k == ArtKind::Generic || k == ArtKind::Difficulty;
+         k == ArtKind::Block || k == ArtKind::Panel || k == ArtKind::Generic ||
+         k == ArtKind::Difficulty;
 }
 
 std::vector<Canvas> ArtPainter::paint(const ArtRule& rule, int w, int h, int frames) const {

@@ -114,13 +114,17 @@ SDL_Texture* FrameRenderer::frame(SpriteTex& s, SpriteId id, int f, bool bare) {
 }
 
 // Does one of this frame's texts start or centre inside the sprite's rectangle?
-bool FrameRenderer::text_over(const DrawItem& d) const {
+bool FrameRenderer::text_over(const DrawItem& d) {
   const SpriteDef& def = reg_.sprite_def(d.sprite);
   double w = def.w * d.xscale, h = def.h * d.yscale;
   double x0 = d.x + std::min(0.0, w), y0 = d.y + std::min(0.0, h);
   double x1 = x0 + std::abs(w), y1 = y0 + std::abs(h);
-  for (const auto& [x, y] : text_points_)
-    if (x > x0 + 2 && x < x1 - 2 && y > y0 + 2 && y < y1 - 2) return true;
+  // A colour block goes plain only under a black number (the level summary writes each
+  // colour's count on its block); a score flash over the board leaves the blocks alone.
+  const bool block = sprite(d.sprite).rule.kind == ArtKind::Block;
+  for (const TextPoint& p : text_points_)
+    if ((p.dark || !block) && p.x > x0 + 2 && p.x < x1 - 2 && p.y > y0 + 2 && p.y < y1 - 2)
+      return true;
   return false;
 }
 
@@ -410,7 +414,7 @@ bool FrameRenderer::render(const World& w, const Particles& fx, bool force) {
     if (d.type == DrawItem::Text && !d.text.empty()) {
       float dy = d.valign == VAlign::Top ? 6.f : d.valign == VAlign::Bottom ? -6.f : 0.f;
       float dx = d.halign == HAlign::Left ? 6.f : d.halign == HAlign::Right ? -6.f : 0.f;
-      text_points_.push_back({float(d.x) + dx, float(d.y) + dy});
+      text_points_.push_back({float(d.x) + dx, float(d.y) + dy, d.color == kBlack});
     }
   const std::vector<DrawItem>& items = w.draws();
   const size_t panel = fx.size() ? first_panel(items) : items.size();

@@ -61,7 +61,7 @@ class FrameRenderer {
   };
   SpriteTex& sprite(SpriteId id);
   SDL_Texture* frame(SpriteTex& s, SpriteId id, int f, bool bare);
-  bool text_over(const DrawItem& d) const;
+  bool text_over(const DrawItem& d);
   size_t first_panel(const std::vector<DrawItem>& items);
   SDL_Texture* upload(const Canvas& c);
   SDL_Texture* backdrop(int layer);
@@ -91,7 +91,11 @@ class FrameRenderer {
   uint64_t backdrop_key_ = 0;
   void draw_backdrops(const World& w);
   uint64_t signature(const World& w, const Particles& fx) const;
-  std::vector<std::pair<float, float>> text_points_;  // where this frame's texts are
+  struct TextPoint {
+    float x, y;
+    bool dark;  // a black text
+  };
+  std::vector<TextPoint> text_points_;  // where this frame's texts are
 };
 
 constexpr int kOverlayTile = 256;
