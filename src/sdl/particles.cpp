@@ -52,10 +52,10 @@ void Particles::create(Fx type, FxSize size, double x, double y, Color c, bool a
     case Fx::Spark: {
       // A soft glow where it starts, so a trail of sparks reads as a line and not as dust.
       Particle g = base;
-      g.size = 24 * k;
-      g.grow = -1.f * k;
+      g.size = 18 * k;
+      g.grow = -0.8f * k;
       g.life = 14;
-      g.alpha = 0.7f;
+      g.alpha = 0.6f;
       g.shape = PShape::Spark;
       g.additive = true;
       add(g);
