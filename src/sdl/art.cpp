@@ -735,11 +735,19 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
         break;
       }
       case ArtKind::EndBlock: {
-        c.rect(0, 0, W, H, opaque(0x23272F));
-        c.rect(1, 1, W - 2, H - 2, opaque(0x343A45));
-        c.rect(1, 1, W - 2, 2, opaque(0x4A5262));
+        // A raised steel plate: light top and left edges, dark bottom and right, so walls
+        // stand out from every backdrop, dark ones included.
+        c.rect(0, 0, W, H, opaque(0x1C1F26));
+        c.rect(1, 1, W - 2, H - 2, opaque(0x525B6C));
+        c.rect(1, 1, W - 2, 2, opaque(0x7D889C));
+        c.rect(1, 1, 2, H - 2, opaque(0x6E788B));
+        c.rect(1, H - 3, W - 2, 2, opaque(0x30353F));
+        c.rect(W - 3, 1, 2, H - 2, opaque(0x383E4A));
         for (double px : {0.2, 0.8})
-          for (double py : {0.2, 0.8}) c.circle(W * px, H * py, S * 0.06, opaque(0x5C6577));
+          for (double py : {0.2, 0.8}) {
+            c.circle(W * px, H * py, S * 0.07, opaque(0x2E333C));
+            c.circle(W * px - 0.5, H * py - 0.5, S * 0.045, opaque(0x9AA4B6));
+          }
         break;
       }
       case ArtKind::Button: button(c, r, f, frames); break;
