@@ -112,14 +112,16 @@ void Particles::create(Fx type, FxSize size, double x, double y, Color c, bool a
       int n = size == FxSize::Small ? 3 : size == FxSize::Medium ? 5 : 8;
       for (int i = 0; i < n; ++i) {
         Particle p = base;
-        p.x += rnd(-6, 6) * k;
-        p.y += rnd(-6, 6) * k;
-        p.vx = rnd(-0.4f, 0.4f) * k;
+        // Wide, faint and quickly swelling puffs: a trail of them reads as one plume, not
+        // as a chain of beads.
+        p.x += rnd(-8, 8) * k;
+        p.y += rnd(-8, 8) * k;
+        p.vx = rnd(-0.5f, 0.5f) * k;
         p.vy = type == Fx::SmokeUp ? -rnd(0.8f, 1.8f) * k : rnd(-0.4f, 0.4f) * k;
-        p.size = rnd(10, 18) * k;
-        p.grow = 0.5f * k;
-        p.alpha = 0.55f;
-        p.life = int(rnd(22, 36));
+        p.size = rnd(12, 20) * k;
+        p.grow = 0.9f * k;
+        p.alpha = 0.3f;
+        p.life = int(rnd(24, 38));
         p.shape = PShape::Smoke;
         add(p);
       }
