@@ -755,7 +755,8 @@ Canvas ArtPainter::paint_frame(const ArtRule& rule, int w, int h, int frames, in
         // Two-frame lamps: frame 0 red, frame 1 green.
         bool on = r.icon == "two" ? f % 2 == 1 : r.on;
         Argb col = on ? opaque(0x2ECC40) : opaque(0xE0301E);
-        double rad = S * 0.46;
+        // Every lamp of the menus the same size, whatever box its picture has.
+        double rad = S >= 40 ? S * 0.46 : std::min(S * 0.46, 9.0);
         c.circle(W / 2, H / 2, rad, opaque(0x202020));
         c.circle(W / 2, H / 2, rad * 0.84, darken(col, 0.15));
         c.circle(W / 2, H / 2 + rad * 0.1, rad * 0.66, col);
