@@ -258,9 +258,17 @@ void FrameRenderer::draw_item(const DrawItem& d, bool bare) {
                  : d.valign == VAlign::Bottom ? d.y - h
                                               : d.y;
       SDL_Color c = sdl_colour(d.color);
+      SDL_FRect dst{float(std::round(x)), float(std::round(y)), float(w), float(h)};
+      // Bright words get a soft dark shadow, so they stay readable over the busy backdrops
+      // and the blocks of the play screens.
+      if (std::max({c.r, c.g, c.b}) >= 160) {
+        SDL_SetTextureColorMod(e->tex, 0, 0, 0);
+        SDL_SetTextureAlphaMod(e->tex, 150);
+        SDL_FRect sh{dst.x + 1, dst.y + 1, dst.w, dst.h};
+        SDL_RenderCopyF(r_, e->tex, nullptr, &sh);
+      }
       SDL_SetTextureColorMod(e->tex, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(e->tex, 255);
-      SDL_FRect dst{float(std::round(x)), float(std::round(y)), float(w), float(h)};
       SDL_RenderCopyF(r_, e->tex, nullptr, &dst);
       break;
     }
