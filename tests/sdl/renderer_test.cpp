@@ -138,6 +138,26 @@ TEST_F(Render, NonsenseInTheDrawingListDrawsNothing) {
   EXPECT_EQ(pixel(15, 305), before);
 }
 
+// Effects in front of the play stay under a large panel the game puts up (the summary, the
+// in-game menu), but still light up what is outside it.
+TEST_F(Render, EffectsInFrontGoUnderALargePanel) {
+  w_->enter_screen_now(w_->reg().find_screen("main_menu"));
+  step();
+  w_->draw_rect(40, 200, 376, 560, 0x101060);
+  fx_.create(Fx::Flare, FxSize::Large, 200, 380, 0xFFFFFF, true);
+  fx_.create(Fx::Flare, FxSize::Large, 20, 60, 0xFFFFFF, true);
+  ASSERT_TRUE(fr_->render(*w_, fx_, true));
+  EXPECT_EQ(pixel(200, 380), 0x101060u);
+  Uint32 lit = pixel(20, 60);
+  EXPECT_GT(int(lit & 255), 0x60) << std::hex << lit;
+  // A thin bar is no panel: effects stay in front of it.
+  step();
+  w_->draw_rect(0, 600, 416, 620, 0x101060);
+  fx_.create(Fx::Flare, FxSize::Large, 100, 610, 0xFFFFFF, true);
+  ASSERT_TRUE(fr_->render(*w_, fx_, true));
+  EXPECT_NE(pixel(100, 610), 0x101060u);
+}
+
 // A large window's finer picture is the same picture: same places, same colours.
 TEST_F(Render, TheFinerPictureMatchesTheLogicalOne) {
   w_->enter_screen_now(w_->reg().find_screen("room1Maingame"));
