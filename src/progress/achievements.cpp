@@ -222,7 +222,9 @@ void controller_draw(World& w, Entity&) {
   const Record& st = w.st;
   w.draw_rect(16, 16, 400, 576, kDarkRed);
   w.draw_rect(32, 32, 384, 560, kBlack);
-  w.draw_text(64, 40, "Achievements Completed", kYellow);
+  // A shade smaller, so the words end before the count that stands at x 270.
+  w.draw_text(64, 40, "Achievements Completed", kYellow, HAlign::Left, VAlign::Top, Font::Normal,
+              0.9);
   w.draw_text(270, 40, format_number(st.achamountcmplete), kYellow);
   w.draw_text(290, 40, "/", kYellow);
   w.draw_text(300, 40, "54", kYellow);
