@@ -320,7 +320,7 @@ void register_achievements(Registry& reg) {
   for (int i = 0; i < 6; ++i) {
     std::string name = "Ach_page" + std::to_string(i + 1);
     SC_pages[i] = reg.screen(name);
-    reg.define_screen(name, layouts[i]);
+    reg.define_screen(name, layouts[i], 0x101830);  // the menus' night blue
   }
 }
 

@@ -142,7 +142,7 @@ void register_highscore_screen(Registry& reg) {
       .on(Ev::PressOver, hsback_press)
       .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "Back"); });
 
-  reg.define_screen("HighScores", highscores_layout);
+  reg.define_screen("HighScores", highscores_layout, 0x101830);
 }
 
 }  // namespace cubi

@@ -516,7 +516,7 @@ void register_keyboard(Registry& reg) {
   K_inv_back = reg.kind("objinvBack");
   reg.define("objinvBack").on(Ev::BeginStep, inv_back_begin).on(Ev::Draw, [](World&, Entity&) {});
 
-  reg.define_screen("Name_Entry", name_entry_layout);
+  reg.define_screen("Name_Entry", name_entry_layout, 0x101830);
 }
 
 }  // namespace cubi

@@ -2,6 +2,7 @@
 // flashing target blocks, and the first-time hint that scrolls over the play screens.
 #include "progress/tutorial.h"
 
+#include <algorithm>
 #include <array>
 
 #include "progress/custom_levels.h"
@@ -401,7 +402,8 @@ void hint_alarm1(World& w, Entity& e) {
 void hint_draw(World& w, Entity& e) {
   if (w.st.drawinfoonexit == 1) return;  // the paused game's menu stays clear
   // Black text needs a light band under it to be read over the dark play backdrops.
-  w.draw_rect(0, e.y() - 4, kScreenW, e.y() + 26, 0xF2EEDC, false, 0.75);
+  double from = std::max(0.0, e.x() - 8);  // the band starts where the text does
+  if (from < kScreenW) w.draw_rect(from, e.y() - 4, kScreenW, e.y() + 26, 0xF2EEDC, false, 0.75);
   w.draw_text(e.x(), e.y(), kFirstTimeHint, kBlack, HAlign::Left, VAlign::Top, Font(2));
 }
 

@@ -38,7 +38,7 @@ void load_create(World& w, Entity& e) {
 }
 
 void load_draw(World& w, Entity&) {
-  w.draw_text(70, 576, "A puzzle of sliding blocks", kWhite);
+  w.draw_text(70, 576, "A puzzle game of sliding blocks", kWhite);
 }
 
 void startup_layout(World& w) {
