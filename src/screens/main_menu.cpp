@@ -52,22 +52,22 @@ void ensure_labels(World& w) {
 
 void version_draw(World& w, Entity&) {
   if (w.st.logofall != 0) return;
-  w.draw_text(kScreenW / 2, 624, "CubiMora V" + w.st.gameverson, kWhite, HAlign::Center,
+  w.draw_text(kScreenW / 2, 628, "CubiMora V" + w.st.gameverson, kWhite, HAlign::Center,
               VAlign::Top, Font::Normal);
 }
 
 void credits_draw(World& w, Entity&) {
   if (w.st.addedtext.empty()) w.st.addedtext = "Guest";
   if (w.st.logofall == 1) {
-    w.draw_text(kScreenW / 2, 600, "Game and game concept by", kWhite, HAlign::Center, VAlign::Top,
+    w.draw_text(kScreenW / 2, 602, "Game and game concept by", kWhite, HAlign::Center, VAlign::Top,
                 Font::Small);
     w.draw_text(kScreenW / 2, 620, "the Cubimora author,", kWhite, HAlign::Center, VAlign::Top,
                 Font::Small);
-    w.draw_text(kScreenW / 2, 640, "a one-person puzzle studio", kWhite, HAlign::Center,
+    w.draw_text(kScreenW / 2, 638, "a one-person puzzle studio", kWhite, HAlign::Center,
                 VAlign::Top, Font::Small);
   }
-  w.draw_text(kScreenW / 2 - 8, 568, "Welcome", kWhite, HAlign::Right, VAlign::Top, Font::Normal);
-  w.draw_text(kScreenW / 2 + 8, 568, w.st.addedtext, kWhite, HAlign::Left, VAlign::Top,
+  w.draw_text(kScreenW / 2 - 8, 580, "Welcome", kWhite, HAlign::Right, VAlign::Top, Font::Normal);
+  w.draw_text(kScreenW / 2 + 8, 580, w.st.addedtext, kWhite, HAlign::Left, VAlign::Top,
               Font::Normal);
 }
 
