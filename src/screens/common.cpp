@@ -11,7 +11,7 @@ namespace {
 
 const FieldId F_born = field("lampborn");
 // Lamps show over every button, the pause menu's included.
-constexpr int kLampDepth = -60;
+constexpr int kLampDepth = -2200;  // in front of every button, the in-game menu's included
 
 std::vector<std::string>& labels() {
   static std::vector<std::string> l(kMaxKinds);

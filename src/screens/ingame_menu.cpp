@@ -17,7 +17,8 @@ const FieldId F_used = field("used");  // the restart button already acted in th
 
 constexpr double kMenuX = 122;
 constexpr int kMenuBtnW = 150, kMenuBtnH = 40;
-constexpr int kControllerDepth = -40, kButtonDepth = -50;
+// Over everything of a play screen: the summary, the loss notices and the points flash.
+constexpr int kControllerDepth = -2000, kButtonDepth = -2100;
 
 struct MenuButton {
   KindId* kind;
