@@ -137,9 +137,15 @@ class MixerSound : public SoundOut {
     Mix_CloseAudio();
   }
 
-  void play(SoundId s, bool loop) override { voices_.play(s, loop); }
-  void stop(SoundId s) override { voices_.stop(s); }
-  bool playing(SoundId s) override { return voices_.playing(s); }
+  void play(SoundId s, bool loop) override {
+    voices_.play(s, loop);
+  }
+  void stop(SoundId s) override {
+    voices_.stop(s);
+  }
+  bool playing(SoundId s) override {
+    return voices_.playing(s);
+  }
   void advance(int64_t frame) override {
     voices_.advance(frame);
     adopt_finished();
