@@ -62,6 +62,20 @@ void press_feedback(World& w) {
   w.sfx(ids.click);
 }
 
+void sound_toggle_press(World& w, Entity&) {
+  w.haptic(3);
+  if (w.st.gamesound == 2) {
+    w.st.gamesound = 1;
+    w.sfx(ids.click);
+  } else if (w.st.gamesound == 1) {
+    w.st.gamesound = 2;
+  }
+}
+
+void remove_on_desktop(World& w, Entity& e) {
+  if (!w.is_phone()) w.destroy(e);
+}
+
 KindDef& define_button(Registry& reg, const char* kind, const char* sprite, int w, int h,
                        const char* label, Handler press, int frames) {
   KindDef& d =

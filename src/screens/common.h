@@ -28,6 +28,12 @@ Entity& create_centred(World& w, KindId k, double cx, double y);
 // Haptic effect 3 (phones with vibration on) and the click.
 void press_feedback(World& w);
 
+// The sound toggles (options and the in-game menu): switching sound on clicks, switching it
+// off is silent.
+void sound_toggle_press(World& w, Entity& e);
+// The vibration toggles exist on phones only.
+void remove_on_desktop(World& w, Entity& e);
+
 // A button kind: a sprite of the given size (frame 1 is the hover picture on a desktop),
 // its label drawn on top, and a press handler. The press handler is the kind's own.
 KindDef& define_button(Registry& reg, const char* kind, const char* sprite, int w, int h,

@@ -153,19 +153,6 @@ void soundtoggle_step(World& w, Entity& e) {
   button_hover(w, e);
   place_lamp_for(w, e, w.st.gamesound, 1, 2, 155, 20);
 }
-void soundtoggle_press(World& w, Entity&) {
-  w.haptic(3);
-  if (w.st.gamesound == 2) {
-    w.st.gamesound = 1;
-    w.sfx(ids.click);
-  } else if (w.st.gamesound == 1) {
-    w.st.gamesound = 2;
-  }
-}
-
-void vibrations_create(World& w, Entity& e) {
-  if (!w.is_phone()) w.destroy(e);
-}
 void vibrations_step(World& w, Entity& e) {
   button_hover(w, e);
   if (w.st.phoneenabled == 1) place_lamp_for(w, e, w.st.vibrations, 1, 0, 164, 20);
@@ -221,12 +208,12 @@ void register_ingame_menu(Registry& reg) {
           .on(Ev::Step, musictoggle_step)
           .id;
   K_soundtoggle =
-      menu_button(reg, "objingamesoundtoggle", "spr_btn_menu_sound", "Sound", soundtoggle_press)
+      menu_button(reg, "objingamesoundtoggle", "spr_btn_menu_sound", "Sound", sound_toggle_press)
           .on(Ev::Step, soundtoggle_step)
           .id;
   K_vibrations = menu_button(reg, "objingamevibrations", "spr_btn_menu_vibration", "Vibration",
                              vibrations_press)
-                     .on(Ev::Create, vibrations_create)
+                     .on(Ev::Create, remove_on_desktop)
                      .on(Ev::Step, vibrations_step)
                      .id;
   K_quit = menu_button(reg, "obj_ingame_exit", "spr_btn_menu_quit", "Quit game", quit_press).id;

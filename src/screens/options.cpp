@@ -18,20 +18,6 @@ void sound_step(World& w, Entity& e) {
   button_hover(w, e);
   place_lamp_for(w, e, w.st.gamesound, 1, 2, 216, 20);
 }
-// Switching sound on clicks; switching it off is silent.
-void sound_press(World& w, Entity&) {
-  w.haptic(3);
-  if (w.st.gamesound == 2) {
-    w.st.gamesound = 1;
-    w.sfx(ids.click);
-  } else if (w.st.gamesound == 1) {
-    w.st.gamesound = 2;
-  }
-}
-
-void vibrations_create(World& w, Entity& e) {
-  if (!w.is_phone()) w.destroy(e);
-}
 void vibrations_step(World& w, Entity& e) {
   button_hover(w, e);
   if (w.st.phoneenabled == 1) place_lamp_for(w, e, w.st.vibrations, 1, 0, 212, 20);
@@ -177,12 +163,12 @@ void register_options(Registry& reg) {
   K_entername = reg.kind("objEnter_name");
   K_highscore = reg.kind("objGoToHighscore");
   K_sound = define_button(reg, "objtogglesound", "spr_btn_sound", kWideW, kBtnH, "Sound effects",
-                          sound_press)
+                          sound_toggle_press)
                 .on(Ev::Step, sound_step)
                 .id;
   K_vibrations = define_button(reg, "objVibrations", "spr_btn_vibration", kWideW, kBtnH,
                                "Vibration", vibrations_press)
-                     .on(Ev::Create, vibrations_create)
+                     .on(Ev::Create, remove_on_desktop)
                      .on(Ev::Step, vibrations_step)
                      .id;
   K_swipe = define_button(reg, "objSwipe_marker", "spr_btn_swipe_trail", kWideW, kBtnH,
