@@ -12,8 +12,8 @@ const FieldId F_moving = field("titleblockmoving");
 const FieldId F_effects = field("countforeffects");
 const FieldId F_restart = field("restarttimer");
 
-KindId K_load, K_eye, K_menuparent, K_trigger, K_newgame, K_gamemode, K_options, K_exit, K_ads,
-    K_version, K_credits, K_firstload, K_achievements, K_tutorial, K_signin, K_leaderboard;
+KindId K_eye, K_menuparent, K_trigger, K_newgame, K_gamemode, K_options, K_exit, K_ads, K_version,
+    K_credits, K_firstload, K_achievements, K_tutorial, K_signin, K_leaderboard;
 SoundId S_thunder;
 
 constexpr const char* kTitle = "CUBIMORA";
@@ -36,11 +36,6 @@ void eye_animation_end(World& w, Entity& e) {
 }
 void eye_alarm0(World& w, Entity&) {
   w.sfx(S_thunder);
-}
-
-void startup_layout(World& w) {
-  w.create(K_load, 0, 0);
-  w.create(K_eye, 80, 160);
 }
 
 // ---- labels
@@ -256,7 +251,6 @@ void main_menu_layout(World& w) {
 
 void register_main_menu(Registry& reg) {
   S_thunder = reg.sound("Thunder");
-  K_load = reg.kind("objLoad_to_Main_game");
   K_firstload = reg.kind("obj_firstload");
   K_achievements = reg.kind("objachiements");
   K_tutorial = reg.kind("objtutorial");
@@ -273,7 +267,6 @@ void register_main_menu(Registry& reg) {
               .on(Ev::AnimationEnd, eye_animation_end)
               .on_alarm(0, eye_alarm0)
               .id;
-  reg.define_screen("startup", startup_layout, 0x000000);
 
   K_version = reg.define("objdrawverson").on(Ev::Draw, version_draw).id;
   K_credits = reg.define("objDrawCredits", 158).on(Ev::Draw, credits_draw).id;

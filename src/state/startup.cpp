@@ -9,7 +9,7 @@ namespace cubi {
 
 namespace {
 
-KindId K_load;
+KindId K_load, K_eye;  // the eye logo belongs to the screens module
 SoundId S_thunder;
 ScreenId SC_main_menu;
 
@@ -43,15 +43,15 @@ void load_draw(World& w, Entity&) {
 
 void startup_layout(World& w) {
   w.create(K_load, 0, 0);
+  w.create(K_eye, 80, 160);
 }
 
 }  // namespace
 
 void scrgamestart(World& w) {
-  set_device_fields(w);
-  w.st.gameverson = "2.4.0";
   w.randomize();
   w.ads_init(ad_unit_id(w));
+  // Every field takes its start value (the version and the device fields among them).
   Record fresh;
   fresh.vibrations = fresh.phoneenabled = w.is_phone() ? 1 : 0;
   w.st = fresh;
@@ -71,6 +71,7 @@ void register_state(Registry& reg) {
   S_thunder = reg.sound("Thunder");
   SC_main_menu = reg.screen("main_menu");
   K_load = reg.kind("objLoad_to_Main_game");
+  K_eye = reg.kind("objvelmoeye");
   reg.define("objLoad_to_Main_game")
       .on(Ev::Create, load_create)
       .on_alarm(11, [](World& w, Entity&) { leave(w); })
