@@ -242,7 +242,6 @@ void World::collision_phase() {
 void World::draw_phase() {
   draws_.clear();
   draws_.reserve(list_.size() + 32);
-  in_draw_ = true;
   std::vector<Entity*> order;
   order.reserve(list_.size());
   for (auto& up : list_)
@@ -256,7 +255,6 @@ void World::draw_phase() {
     else if (e->sprite != kNoSprite)
       draw_self(*e);
   }
-  in_draw_ = false;
 }
 
 void World::end_of_frame() {
@@ -370,12 +368,6 @@ void World::remove_all_silently(KindId k) {
   each(k, [&](Entity& e) { remove_silently(e); });
 }
 
-size_t World::entity_count() const {
-  size_t n = 0;
-  for (auto& up : list_) n += up->alive;
-  return n;
-}
-
 // ---------------------------------------------------------------- position and boxes
 
 void World::set_pos(Entity& e, double x, double y) {
@@ -420,18 +412,6 @@ void World::set_box(Entity& e, double ox, double oy, double w, double h) {
   e.box_w_ = w;
   e.box_h_ = h;
   if (e.alive) index_insert(e);
-}
-
-Entity* World::instance_place(const Entity& e, double x, double y, KindId k) {
-  if (!e.has_box()) return nullptr;
-  Entity* found = nullptr;
-  double l = x + e.box_ox_, t = y + e.box_oy_, r = l + e.box_w_, b = t + e.box_h_;
-  index_.query(l, t, r, b, [&](const IndexSlot& s) {
-    if (s.e == &e || !s.overlaps(l, t, r, b)) return;
-    if (k != kAnyKind && !kind_is(s.kind, k)) return;
-    if (!found || s.e->id < found->id) found = s.e;
-  });
-  return found;
 }
 
 bool World::place_meeting(const Entity& e, double x, double y, KindId k) {

@@ -101,7 +101,6 @@ class World {
   }
   void destroy_all(KindId k);          // with removal handling
   void remove_all_silently(KindId k);  // without
-  size_t entity_count() const;         // live entities
   const std::vector<std::unique_ptr<Entity>>& entities() const { return list_; }
 
   // ---- position, motion, boxes ----
@@ -115,13 +114,11 @@ class World {
 
   // Would e, placed at (x, y), touch an entity of kind k (derived included, not e itself)?
   bool place_meeting(const Entity& e, double x, double y, KindId k);
-  Entity* instance_place(const Entity& e, double x, double y, KindId k);
   bool place_empty(const Entity& e, double x, double y);  // touches no entity at all
   bool place_free(const Entity& e, double x, double y);   // touches no solid entity
   // A free-standing box [x, x+w) x [y, y+h): does it touch an entity of k (or kAnyKind)?
   bool box_meeting(double x, double y, double w, double h, KindId k, bool solid_only = false);
   Entity* instance_position(double x, double y, KindId k);  // an entity whose box covers the point
-  bool position_meeting(double x, double y, KindId k) { return instance_position(x, y, k); }
   void position_destroy(double x, double y);  // every entity covering the point, with handling
   bool outside_screen(const Entity& e) const;
   bool pointer_over(const Entity& e) const;
@@ -254,10 +251,8 @@ class World {
   uint64_t screen_starts_ = 0;
   uint64_t serial_ = 0;
   bool quit_ = false;
-  bool in_draw_ = false;
   uint32_t keys_ = 0;
   std::vector<DrawItem> draws_;
-  std::vector<Entity*> scratch_;
 };
 
 }  // namespace cubi

@@ -37,7 +37,14 @@ bool on_grid(double v) {
 }  // namespace
 
 std::string check_invariants(World& w, bool fresh_screen) {
-  const Kinds k(w.reg());
+  // Looked up once per registry, not at every frame of a long soak.
+  static const Registry* known = nullptr;
+  static Kinds cached(w.reg());
+  if (known != &w.reg()) {
+    cached = Kinds(w.reg());
+    known = &w.reg();
+  }
+  const Kinds& k = cached;
   const Record& st = w.st;
   auto fail = [](const std::string& s) { return s; };
 
