@@ -1,9 +1,10 @@
 // The INI reader and writer of the save files, and the text helpers they share.
 #include "progress/ini.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "runtime/format.h"
 
 namespace cubi {
 
@@ -249,9 +250,7 @@ std::string ini_format_number(double v) {
     std::snprintf(b, sizeof b, "%lld", static_cast<long long>(v));
     return b;
   }
-  char b[64];
-  auto r = std::to_chars(b, b + sizeof b, v);
-  return std::string(b, r.ptr);
+  return format_shortest(v);
 }
 
 bool ini_parse_number(std::string_view text, double& out) {
@@ -259,11 +258,7 @@ bool ini_parse_number(std::string_view text, double& out) {
   if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = trim(t.substr(1, t.size() - 2));
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
   if (t.empty()) return false;
-  double v = 0;
-  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v)) return false;
-  out = v;
-  return true;
+  return parse_decimal(t, out);
 }
 
 // ---------------------------------------------------------------- UTF-8

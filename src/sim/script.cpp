@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -71,11 +70,7 @@ namespace {
 
 bool parse_number(const std::string& s, double& v) {
   if (s.empty()) return false;
-  const char* b = s.data();
-  const char* e = b + s.size();
-  if (*b == '+') ++b;
-  auto r = std::from_chars(b, e, v);
-  return r.ec == std::errc() && r.ptr == e && std::isfinite(v);
+  return parse_decimal(s[0] == '+' ? std::string_view(s).substr(1) : std::string_view(s), v);
 }
 
 bool parse_count(const std::string& s, long long& v) {

@@ -89,8 +89,8 @@ Pcm to_pcm(const Buf& b, float gain) {
   Pcm p;
   p.rate = b.rate;
   const size_t n = b.frames();
-  auto l = std::make_unique_for_overwrite<int16_t[]>(n);
-  auto r = std::make_unique_for_overwrite<int16_t[]>(n);
+  auto l = std::unique_ptr<int16_t[]>(new int16_t[n]);
+  auto r = std::unique_ptr<int16_t[]>(new int16_t[n]);
   to_int16(b.l.data(), l.get(), n, gain);
   to_int16(b.r.data(), r.get(), n, gain);
   p.lr.resize(n * 2);
