@@ -36,6 +36,27 @@ TEST(Runner, BadLinesStopTheScriptBeforeAnythingRuns) {
       {"type \"unterminated\n", "line 1: unterminated text"},
       {"frames 1\nseed 4\n", "line 2: seed must come before the game starts"},
       {"device tablet\n", "line 1: unknown device tablet"},
+      {"tap obj_nothing\n", "line 1: unknown kind obj_nothing"},
+      {"tap obj_redblock#x\n", "line 1: malformed number in obj_redblock#x"},
+      {"tap\n", "line 1: tap takes 1 argument"},
+      {"remove obj_redblock obj_redblock\n", "line 1: remove takes 1 argument"},
+      {"swipe obj_redblock sideways\n",
+       "line 1: unknown direction sideways (left, right, up or down)"},
+      {"swipe obj_redblock\n", "line 1: swipe takes 2 arguments"},
+      {"network maybe\n", "line 1: unknown network setting maybe (on or off)"},
+      {"key escape\n", "line 1: unknown key escape"},
+      {"print\n", "line 1: print takes at least one name"},
+      // Numbers a reader must not bend into another value.
+      {"set score +-1\n", "line 1: malformed number +-1"},
+      {"press ++1 2\n", "line 1: malformed number ++1"},
+      {"press + 2\n", "line 1: malformed number +"},
+      {"print obj_redblock#4294967296.x\n", "line 1: malformed number in obj_redblock#4294967296"},
+      {"print obj_redblock#-1.x\n", "line 1: malformed number in obj_redblock#-1"},
+      {"print obj_redblock.alarm1.1e1\n", "line 1: unknown field alarm1.1e1"},
+      {"print obj_redblock.alarm12\n", "line 1: unknown field alarm12"},
+      // A run of days is a typo; the cap is the same for both.
+      {"frames 1000001\n", "line 1: frames takes at most 1000000 frames a line, not 1000001"},
+      {"soak 1e12\n", "line 1: soak takes at most 1000000 frames a line, not 1e12"},
   };
   for (const auto& c : cases) {
     Outcome r = run(std::string(c.script) + "print frame\n");
@@ -43,6 +64,34 @@ TEST(Runner, BadLinesStopTheScriptBeforeAnythingRuns) {
     EXPECT_EQ(r.out, "") << c.script;  // nothing ran, not even the first line
     EXPECT_NE(r.err.find(c.error), std::string::npos) << c.script << " gave " << r.err;
   }
+}
+
+TEST(Runner, CountsUpToTheCapAndSignedNumbersRun) {
+  Outcome r =
+      run("set score +2.5\nset diffsetting -3\nprint score diffsetting\nframes 0\n"
+          "spawn obj_redblock 0 0\nprint obj_redblock.alarm11 obj_redblock#0.x\n");
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, "score 2.5\ndiffsetting -3\nobj_redblock.alarm11 -1\nobj_redblock#0.x 0\n");
+  std::ostringstream err;
+  EXPECT_EQ(check_script("frames 1000000\nsoak 1000000\n", err), 0) << err.str();
+}
+
+// tap, remove and swipe aim at the centre of an entity's box, in the gesture of the device;
+// an entity that is not there stops the script like a failed expect.
+TEST(Runner, EntityInputNamesTheEntity) {
+  const std::string line =
+      "clear\nspawn obj_redblock 64 64\nspawn obj_redblock 96 64\n"
+      "spawn obj_redblock 128 64\nremove obj_redblock#2\nframes 1\n"
+      "print count:obj_redblock\n";
+  for (const char* device : {"desktop", "android", "ios"}) {
+    Outcome r = run(std::string("device ") + device + "\nset diffsetting 0\n" + line);
+    EXPECT_EQ(r.rc, 0) << device << ": " << r.err;
+    EXPECT_EQ(r.out, "count:obj_redblock 0\n") << device;
+  }
+  Outcome r = run("clear\nspawn obj_redblock 64 64\ntap obj_redblock#1\nprint frame\n");
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "line 3: no obj_redblock#1 to tap\n");
 }
 
 TEST(Runner, ExpectReportsTheMismatch) {

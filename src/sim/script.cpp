@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +71,8 @@ namespace {
 
 bool parse_number(const std::string& s, double& v) {
   if (s.empty()) return false;
+  // One plus sign is allowed, but not before another sign ("+-1").
+  if (s[0] == '+' && (s.size() == 1 || s[1] == '+' || s[1] == '-')) return false;
   return parse_decimal(s[0] == '+' ? std::string_view(s).substr(1) : std::string_view(s), v);
 }
 
@@ -80,10 +83,52 @@ bool parse_count(const std::string& s, long long& v) {
   return true;
 }
 
+// An entity's place among the live entities of its kind: plain digits, no sign, no exponent.
+bool parse_index(const std::string& s, long long& v) {
+  if (s.empty() || s.size() > 9) return false;
+  v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  return true;
+}
+
+// An entity named by KIND or KIND#N.
+struct TargetName {
+  KindId kind = kNoKind;
+  int nth = 0;
+};
+
+bool parse_target(const Registry& reg, const std::string& text, TargetName& t, std::string& error) {
+  std::string k = text;
+  size_t hashpos = k.find('#');
+  if (hashpos != std::string::npos) {
+    long long nth;
+    if (!parse_index(k.substr(hashpos + 1), nth))
+      return error = "malformed number in " + text, false;
+    t.nth = int(nth);
+    k = k.substr(0, hashpos);
+  }
+  t.kind = reg.find_kind(k);
+  if (t.kind == kNoKind) return error = "unknown kind " + k, false;
+  return true;
+}
+
 struct Line {
   int number = 0;
   std::vector<Word> words;
 };
+
+// The n-th live entity of kind k (derived kinds included), in creation order.
+const Entity* nth_entity(const World& w, KindId k, int n) {
+  int seen = 0;
+  for (const auto& up : w.entities()) {
+    if (!up->alive || !w.is_a(*up, k)) continue;
+    if (seen++ == n) return up.get();
+  }
+  return nullptr;
+}
 
 // A printable name: a record field, a runtime value or an entity property.
 struct Probe {
@@ -117,24 +162,17 @@ bool parse_probe(const Registry& reg, const std::string& name, Probe& p, std::st
   }
   size_t dot = name.find('.');
   if (dot != std::string::npos) {
-    std::string k = name.substr(0, dot);
     p.prop = name.substr(dot + 1);
     p.kind = Probe::Entity;
-    size_t hashpos = k.find('#');
-    if (hashpos != std::string::npos) {
-      long long nth;
-      if (!parse_count(k.substr(hashpos + 1), nth))
-        return error = "malformed number in " + name, false;
-      p.nth = int(nth);
-      k = k.substr(0, hashpos);
-    }
-    p.entity_kind = reg.find_kind(k);
-    if (p.entity_kind == kNoKind) return error = "unknown kind " + k, false;
+    TargetName t;
+    if (!parse_target(reg, name.substr(0, dot), t, error)) return false;
+    p.entity_kind = t.kind;
+    p.nth = t.nth;
     for (const char* q : kEntityProps)
       if (p.prop == q) return true;
     if (p.prop.rfind("alarm", 0) == 0) {
       long long a;
-      if (parse_count(p.prop.substr(5), a) && a <= 11) return true;
+      if (parse_index(p.prop.substr(5), a) && a <= 11) return true;
     }
     if (find_field(p.prop) < 0) return error = "unknown field " + p.prop, false;
     return true;
@@ -167,15 +205,7 @@ std::string probe_value(World& w, const Probe& p, bool& is_number, double& numbe
       if (p.field->is_text) return json_string(w.st.*p.field->text);
       return num(w.st.*p.field->num);
     case Probe::Entity: {
-      int seen = 0;
-      cubi::Entity* found = nullptr;
-      for (const auto& up : w.entities()) {
-        if (!up->alive || !w.is_a(*up, p.entity_kind)) continue;
-        if (seen++ == p.nth) {
-          found = up.get();
-          break;
-        }
-      }
+      const cubi::Entity* found = nth_entity(w, p.entity_kind, p.nth);
       if (!found) return "none";
       const cubi::Entity& e = *found;
       const std::string& q = p.prop;
@@ -206,6 +236,76 @@ std::string color_hex(Color c) {
   return b;
 }
 
+// What an argument of a command must be; every line is checked against this before anything
+// runs.
+struct Arg {
+  enum Type : uint8_t {
+    Count,   // a whole number from 0 (up to the command's cap, if it has one)
+    Number,  // a finite number
+    Word,    // anything
+    Text,    // a quoted text
+    Screen,
+    Kind,
+    Probe,   // a printable name
+    Target,  // KIND or KIND#N: an entity by kind and place in creation order
+    Value,   // a value for the record field named by the argument before it
+    Choice,  // one of `choices`, separated by '|'
+  } type;
+  const char* what = "";     // Choice: what the word names, for the error
+  const char* choices = "";  // Choice: "on|off"
+};
+
+Arg arg(Arg::Type t) {
+  return Arg{t};
+}
+Arg choice(const char* what, const char* choices) {
+  return Arg{Arg::Choice, what, choices};
+}
+
+std::vector<std::string> choices_of(const Arg& a) {
+  std::vector<std::string> out;
+  std::string_view c = a.choices;
+  while (!c.empty()) {
+    size_t bar = c.find('|');
+    out.emplace_back(c.substr(0, bar));
+    c = bar == std::string_view::npos ? std::string_view() : c.substr(bar + 1);
+  }
+  return out;
+}
+
+// "desktop, android or ios"
+std::string choice_list(const Arg& a) {
+  std::vector<std::string> c = choices_of(a);
+  std::string out;
+  for (size_t i = 0; i < c.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == c.size() ? " or " : ", ") + c[i];
+  return out;
+}
+
+int choice_index(const Arg& a, const std::string& word) {
+  std::vector<std::string> c = choices_of(a);
+  for (size_t i = 0; i < c.size(); ++i)
+    if (c[i] == word) return int(i);
+  return -1;
+}
+
+// The longest run a single `frames` or `soak` line may ask for: about nine hours of play at
+// 30 frames a second. A longer run is a typo, or a job for several lines.
+constexpr long long kMaxRunFrames = 1000000;
+
+class Runner;
+
+// One command of the script language: its name, its arguments and what it does.
+struct Command {
+  const char* name;
+  std::vector<Arg> args;
+  enum Repeat : uint8_t { Exact, ZeroOrMore, OneOrMore } repeat = Exact;  // of the last argument
+  enum When : uint8_t { Setup, Any, Started } when = Started;
+  // -1: go on; otherwise the exit status of the script.
+  int (Runner::*run)(const Line&);
+  long long cap = 0;  // Count arguments: the largest value allowed, 0 for no cap
+};
+
 class Runner {
  public:
   Runner(const HostFactory& factory, std::ostream& out, std::ostream& err,
@@ -224,10 +324,18 @@ class Runner {
     return 0;
   }
 
+  static const std::vector<Command>& commands();
+
  private:
   bool fail(int line, const std::string& msg) {
     err_ << "line " << line << ": " << msg << "\n";
     return false;
+  }
+
+  static const Command* find(const std::string& name) {
+    for (const Command& c : commands())
+      if (name == c.name) return &c;
+    return nullptr;
   }
 
   bool parse(const std::string& text) {
@@ -254,116 +362,87 @@ class Runner {
     return true;
   }
 
-  bool need(const Line& l, size_t n) {
-    if (l.words.size() != n + 1)
-      return fail(l.number, l.words[0].text + " takes " + std::to_string(n) + " argument" +
-                                (n == 1 ? "" : "s"));
-    return true;
-  }
-
-  bool number_arg(const Line& l, size_t i) {
-    double v;
-    if (l.words[i].quoted || !parse_number(l.words[i].text, v))
-      return fail(l.number, "malformed number " + l.words[i].text);
+  bool check_arg(const Registry& reg, const Line& l, const Command& c, size_t i, const Arg& a) {
+    const Word& w = l.words[i];
+    std::string error;
+    switch (a.type) {
+      case Arg::Count: {
+        long long v;
+        if (w.quoted || !parse_count(w.text, v))
+          return fail(l.number, "malformed number " + w.text);
+        if (c.cap > 0 && v > c.cap)
+          return fail(l.number, std::string(c.name) + " takes at most " + std::to_string(c.cap) +
+                                    " frames a line, not " + w.text);
+        return true;
+      }
+      case Arg::Number: {
+        double v;
+        if (w.quoted || !parse_number(w.text, v))
+          return fail(l.number, "malformed number " + w.text);
+        return true;
+      }
+      case Arg::Word: return true;
+      case Arg::Text:
+        if (!w.quoted) return fail(l.number, std::string(c.name) + " takes a quoted text");
+        return true;
+      case Arg::Screen:
+        if (reg.find_screen(w.text) == kNoScreen) return fail(l.number, "unknown screen " + w.text);
+        return true;
+      case Arg::Kind:
+        if (reg.find_kind(w.text) == kNoKind) return fail(l.number, "unknown kind " + w.text);
+        return true;
+      case Arg::Probe: {
+        Probe p;
+        if (!parse_probe(reg, w.text, p, error)) return fail(l.number, error);
+        return true;
+      }
+      case Arg::Target: {
+        TargetName t;
+        if (!parse_target(reg, w.text, t, error)) return fail(l.number, error);
+        return true;
+      }
+      case Arg::Value: {
+        const FieldInfo* f = record_field(l.words[i - 1].text);
+        if (!f) return fail(l.number, "unknown field " + l.words[i - 1].text);
+        double v;
+        if (!f->is_text && (w.quoted || !parse_number(w.text, v)))
+          return fail(l.number, "malformed number " + w.text);
+        return true;
+      }
+      case Arg::Choice:
+        if (choice_index(a, w.text) < 0)
+          return fail(l.number, std::string("unknown ") + a.what + " " + w.text + " (" +
+                                    choice_list(a) + ")");
+        return true;
+    }
     return true;
   }
 
   bool check(const Registry& reg, const Line& l, bool& any_world) {
-    const std::string& c = l.words[0].text;
-    if (l.words[0].quoted) return fail(l.number, "unknown command \"" + c + "\"");
-    auto setup_only = [&]() {
-      if (any_world) return fail(l.number, c + " must come before the game starts");
-      return true;
-    };
-    if (c == "seed") {
-      long long v;
-      if (!need(l, 1) || !setup_only()) return false;
-      if (!parse_count(l.words[1].text, v))
-        return fail(l.number, "malformed number " + l.words[1].text);
-      return true;
+    const std::string& name = l.words[0].text;
+    if (l.words[0].quoted) return fail(l.number, "unknown command \"" + name + "\"");
+    const Command* c = find(name);
+    if (!c) {
+      for (const auto& h : host_commands_)
+        if (name == h) return any_world = true;
+      return fail(l.number, "unknown command " + name);
     }
-    if (c == "device") {
-      if (!need(l, 1) || !setup_only()) return false;
-      const std::string& d = l.words[1].text;
-      if (d != "desktop" && d != "android" && d != "ios")
-        return fail(l.number, "unknown device " + d + " (desktop, android or ios)");
-      return true;
+    size_t given = l.words.size() - 1, n = c->args.size();
+    if (c->repeat == Command::Exact && given != n)
+      return fail(l.number,
+                  name + " takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s"));
+    if (c->repeat == Command::OneOrMore && given < n)
+      return fail(l.number, name + " takes at least one name");
+    if (c->when == Command::Setup) {
+      if (any_world) return fail(l.number, name + " must come before the game starts");
+    } else {
+      any_world = true;
     }
-    if (c == "network") {
-      if (!need(l, 1) || !setup_only()) return false;
-      if (l.words[1].text != "on" && l.words[1].text != "off")
-        return fail(l.number, "network takes on or off");
-      return true;
+    for (size_t i = 1; i <= given; ++i) {
+      const Arg& a = c->args[std::min(i, n) - 1];
+      if (!check_arg(reg, l, *c, i, a)) return false;
     }
-    if (c == "savedir") return need(l, 1) && setup_only();
-    any_world = true;
-    if (c == "start" || c == "back" || c == "events" || c == "draws" || c == "dump")
-      return need(l, 0);
-    if (c == "goto") {
-      if (!need(l, 1)) return false;
-      if (reg.find_screen(l.words[1].text) == kNoScreen)
-        return fail(l.number, "unknown screen " + l.words[1].text);
-      return true;
-    }
-    if (c == "set") {
-      if (!need(l, 2)) return false;
-      const FieldInfo* f = record_field(l.words[1].text);
-      if (!f) return fail(l.number, "unknown field " + l.words[1].text);
-      if (!f->is_text) return number_arg(l, 2);
-      return true;
-    }
-    if (c == "clear") {
-      for (size_t i = 1; i < l.words.size(); ++i)
-        if (reg.find_kind(l.words[i].text) == kNoKind)
-          return fail(l.number, "unknown kind " + l.words[i].text);
-      return true;
-    }
-    if (c == "spawn") {
-      if (!need(l, 3)) return false;
-      if (reg.find_kind(l.words[1].text) == kNoKind)
-        return fail(l.number, "unknown kind " + l.words[1].text);
-      return number_arg(l, 2) && number_arg(l, 3);
-    }
-    if (c == "press" || c == "release" || c == "move" || c == "secondary" || c == "middle")
-      return need(l, 2) && number_arg(l, 1) && number_arg(l, 2);
-    if (c == "type") {
-      if (!need(l, 1)) return false;
-      if (!l.words[1].quoted) return fail(l.number, "type takes a quoted text");
-      return true;
-    }
-    if (c == "key") {
-      if (!need(l, 1)) return false;
-      static const char* keys[] = {"enter", "backspace", "left", "right", "up", "down"};
-      for (const char* k : keys)
-        if (l.words[1].text == k) return true;
-      return fail(l.number, "unknown key " + l.words[1].text);
-    }
-    if (c == "frames" || c == "soak") {
-      long long v;
-      if (!need(l, 1)) return false;
-      if (!parse_count(l.words[1].text, v))
-        return fail(l.number, "malformed number " + l.words[1].text);
-      return true;
-    }
-    if (c == "print") {
-      if (l.words.size() < 2) return fail(l.number, "print takes at least one name");
-      for (size_t i = 1; i < l.words.size(); ++i) {
-        Probe p;
-        std::string error;
-        if (!parse_probe(reg, l.words[i].text, p, error)) return fail(l.number, error);
-      }
-      return true;
-    }
-    if (c == "expect") {
-      if (!need(l, 2)) return false;
-      Probe p;
-      std::string error;
-      if (!parse_probe(reg, l.words[1].text, p, error)) return fail(l.number, error);
-      return true;
-    }
-    for (const auto& h : host_commands_)
-      if (c == h) return true;
-    return fail(l.number, "unknown command " + c);
+    return true;
   }
 
   World& world() {
@@ -382,279 +461,274 @@ class Runner {
     }
   }
 
-  Key key_of(const std::string& k) {
-    if (k == "enter") return Key::Enter;
-    if (k == "backspace") return Key::Backspace;
-    if (k == "left") return Key::Left;
-    if (k == "right") return Key::Right;
-    if (k == "up") return Key::Up;
-    return Key::Down;
-  }
-
-  void print_events(World& w) {
-    for (const auto& ev : w.events) out_ << w.format_event(ev) << "\n";
-    w.events.clear();
-  }
-
-  void dump(World& w) {
-    const Registry& reg = w.reg();
-    std::ostringstream o;
-    o << "{\"frame\":" << w.frame() << ",\"screen\":" << json_string(w.screen_name())
-      << ",\"device\":\""
-      << (w.device() == DeviceKind::Desktop   ? "desktop"
-          : w.device() == DeviceKind::Android ? "android"
-                                              : "ios")
-      << "\",\"score\":" << format_number(w.st.score) << ",\"state\":{";
-    bool first = true;
-    for (const auto& f : record_fields()) {
-      if (std::string(f.name) == "score") continue;
-      o << (first ? "" : ",") << json_string(f.name) << ":"
-        << (f.is_text ? json_string(w.st.*f.text) : format_number(w.st.*f.num));
-      first = false;
-    }
-    o << "},\"entities\":[";
-    first = true;
-    for (const auto& up : w.entities()) {
-      const Entity& e = *up;
-      if (!e.alive) continue;
-      o << (first ? "" : ",") << "{\"id\":" << e.id
-        << ",\"kind\":" << json_string(reg.def(e.kind).name) << ",\"x\":" << format_number(e.x())
-        << ",\"y\":" << format_number(e.y()) << ",\"speed\":" << format_number(e.speed)
-        << ",\"direction\":" << format_number(e.direction)
-        << ",\"sprite\":" << json_string(e.sprite == kNoSprite ? "" : reg.sprite_def(e.sprite).name)
-        << ",\"image\":" << format_number(std::floor(e.image_index)) << ",\"alarms\":{";
-      bool fa = true;
-      for (int a = 0; a < 12; ++a) {
-        int left = w.alarm(e, a);
-        if (left < 0) continue;
-        o << (fa ? "" : ",") << "\"" << a << "\":" << left;
-        fa = false;
-      }
-      o << "},\"fields\":{";
-      bool ff = true;
-      e.each_field([&](FieldId id, double v) {
-        o << (ff ? "" : ",") << json_string(field_name(id)) << ":" << format_number(v);
-        ff = false;
-      });
-      o << "}}";
-      first = false;
-    }
-    o << "],\"playing\":[";
-    first = true;
-    for (size_t s = 0; s < reg.sound_count(); ++s) {
-      if (!w.sound_playing(SoundId(s))) continue;
-      o << (first ? "" : ",") << json_string(reg.sound_def(SoundId(s)).name);
-      first = false;
-    }
-    o << "],\"events\":[";
-    first = true;
-    for (const auto& ev : w.events) {
-      o << (first ? "" : ",") << json_string(w.format_event(ev));
-      first = false;
-    }
-    w.events.clear();
-    o << "]}";
-    out_ << o.str() << "\n";
-  }
-
-  void draws(World& w) {
-    const Registry& reg = w.reg();
-    for (const DrawItem& d : w.draws()) {
-      switch (d.type) {
-        case DrawItem::Sprite:
-          out_ << "sprite " << reg.sprite_def(d.sprite).name << " " << d.frame << " "
-               << format_number(d.x) << " " << format_number(d.y) << "\n";
-          break;
-        case DrawItem::Text:
-          out_ << "text " << format_number(d.x) << " " << format_number(d.y) << " "
-               << json_string(d.text) << "\n";
-          break;
-        case DrawItem::Rect:
-          out_ << "rect " << format_number(d.x) << " " << format_number(d.y) << " "
-               << format_number(d.x2) << " " << format_number(d.y2) << " " << color_hex(d.color)
-               << "\n";
-          break;
-      }
-    }
-  }
-
-  // -1: go on; otherwise the exit status.
   int exec(const Line& l) {
-    const std::string& c = l.words[0].text;
-    auto arg = [&](size_t i) { return l.words[i].text; };
-    auto num = [&](size_t i) {
-      double v = 0;
-      parse_number(l.words[i].text, v);
-      return v;
-    };
-    if (c == "seed") {
-      long long v;
-      parse_count(arg(1), v);
-      setup_.seed = uint64_t(v);
-      return -1;
-    }
-    if (c == "device") {
-      setup_.device = arg(1) == "android" ? DeviceKind::Android
-                      : arg(1) == "ios"   ? DeviceKind::Ios
-                                          : DeviceKind::Desktop;
-      return -1;
-    }
-    if (c == "network") {
-      setup_.network = arg(1) == "on";
-      return -1;
-    }
-    if (c == "savedir") {
-      setup_.savedir = arg(1);
-      return -1;
-    }
-    World& w = world();
-    if (c == "start") {
-      started_ = true;
-      w.enter_screen_now(w.startup_screen);
-      return -1;
-    }
-    if (c == "goto") {
+    const Command* c = find(l.words[0].text);
+    if (!c) {
       ensure_started();
-      w.enter_screen_now(w.reg().find_screen(arg(1)));
+      std::vector<std::string> words;
+      for (const auto& wd : l.words) words.push_back(wd.text);
+      std::string error;
+      if (!host_->run_command(words, error)) {
+        err_ << "line " << l.number << ": " << error << "\n";
+        return 2;
+      }
       return -1;
     }
+    if (c->when == Command::Started) ensure_started();
+    return (this->*(c->run))(l);
+  }
+
+  static const std::string& word(const Line& l, size_t i) { return l.words[i].text; }
+  static double number(const Line& l, size_t i) {
+    double v = 0;
+    parse_number(l.words[i].text, v);
+    return v;
+  }
+  static long long count(const Line& l, size_t i) {
+    long long v = 0;
+    parse_count(l.words[i].text, v);
+    return v;
+  }
+  static int chosen(const Line& l, size_t i) {
+    return choice_index(find(word(l, 0))->args[i - 1], word(l, i));
+  }
+
+  // ---- set-up
+
+  int seed(const Line& l) {
+    setup_.seed = uint64_t(count(l, 1));
+    return -1;
+  }
+  int device(const Line& l) {
+    static const DeviceKind kinds[] = {DeviceKind::Desktop, DeviceKind::Android, DeviceKind::Ios};
+    setup_.device = kinds[chosen(l, 1)];
+    return -1;
+  }
+  int network(const Line& l) {
+    setup_.network = chosen(l, 1) == 0;
+    return -1;
+  }
+  int savedir(const Line& l) {
+    setup_.savedir = word(l, 1);
+    return -1;
+  }
+
+  // ---- the world
+
+  int start(const Line&) {
+    started_ = true;
+    World& w = world();
+    w.enter_screen_now(w.startup_screen);
+    return -1;
+  }
+  int goto_(const Line& l) {
     ensure_started();
-    if (c == "set") {
-      const FieldInfo* f = record_field(arg(1));
-      if (f->is_text)
-        w.st.*f->text = arg(2);
-      else
-        w.st.*f->num = num(2);
-      return -1;
-    }
-    if (c == "clear") {
-      if (l.words.size() == 1) {
-        for (const auto& up : w.entities())
-          if (up->alive) w.remove_silently(*up);
-      } else {
-        for (size_t i = 1; i < l.words.size(); ++i)
-          w.remove_all_silently(w.reg().find_kind(arg(i)));
-      }
-      return -1;
-    }
-    if (c == "spawn") {
-      w.create(w.reg().find_kind(arg(1)), num(2), num(3));
-      return -1;
-    }
-    if (c == "press" || c == "release" || c == "move" || c == "secondary" || c == "middle") {
-      InputEvent ev;
-      ev.type = c == "press"       ? InputEvent::Press
-                : c == "release"   ? InputEvent::Release
-                : c == "move"      ? InputEvent::Move
-                : c == "secondary" ? InputEvent::Secondary
-                                   : InputEvent::Middle;
-      ev.x = num(1);
-      ev.y = num(2);
-      pending_.push_back(ev);
-      return -1;
-    }
-    if (c == "back") {
-      pending_.push_back({InputEvent::Back});
-      return -1;
-    }
-    if (c == "type") {
-      InputEvent ev{InputEvent::Text};
-      ev.text = arg(1);
-      pending_.push_back(ev);
-      return -1;
-    }
-    if (c == "key") {
-      InputEvent ev{InputEvent::KeyPress};
-      ev.key = key_of(arg(1));
-      pending_.push_back(ev);
-      return -1;
-    }
-    if (c == "frames") {
-      long long n;
-      parse_count(arg(1), n);
-      static const std::vector<InputEvent> none;
-      for (long long i = 0; i < n; ++i) {
-        bool on = w.step(pending_);
-        pending_.clear();
-        host_->after_frame();
-        if (!on) {
-          out_ << "quit\n";
-          quit_ = true;
-          return 0;
-        }
-      }
-      return -1;
-    }
-    if (c == "soak") {
-      long long n;
-      parse_count(arg(1), n);
-      ScriptHost* host = host_.get();
-      SoakResult r = soak(
-          w, n, setup_.seed, [](void* h) { static_cast<ScriptHost*>(h)->after_frame(); }, host);
-      if (!r.ok) {
-        out_.flush();
-        err_ << "line " << l.number << ": soak: " << r.failure << "\n";
-        return 1;
-      }
-      out_ << "soak " << r.frames << " frames, " << r.screens << " screen changes, ok\n";
-      return -1;
-    }
-    if (c == "print" || c == "expect") {
-      if (c == "expect") {
-        Probe p;
-        std::string error;
-        parse_probe(w.reg(), arg(1), p, error);
-        bool is_num = false;
-        double v = 0;
-        std::string got = probe_value(w, p, is_num, v);
-        const Word& want = l.words[2];
-        bool ok;
-        double wv;
-        if (is_num && !want.quoted && parse_number(want.text, wv))
-          ok = wv == v;
-        else if (want.quoted)
-          ok = got == json_string(want.text) || got == want.text;
-        else
-          ok = got == want.text || got == json_string(want.text);
-        if (!ok) {
-          out_.flush();
-          err_ << "line " << l.number << ": expected " << arg(1) << " "
-               << (want.quoted ? json_string(want.text) : want.text) << ", got " << got << "\n";
-          return 1;
-        }
-        return -1;
-      }
-      for (size_t i = 1; i < l.words.size(); ++i) {
-        Probe p;
-        std::string error;
-        parse_probe(w.reg(), arg(i), p, error);
-        bool is_num;
-        double v;
-        out_ << arg(i) << " " << probe_value(w, p, is_num, v) << "\n";
-      }
-      return -1;
-    }
-    if (c == "events") {
-      print_events(w);
-      return -1;
-    }
-    if (c == "draws") {
-      draws(w);
-      return -1;
-    }
-    if (c == "dump") {
-      dump(w);
-      return -1;
-    }
-    std::vector<std::string> words;
-    for (const auto& wd : l.words) words.push_back(wd.text);
-    std::string error;
-    if (!host_->run_command(words, error)) {
-      err_ << "line " << l.number << ": " << error << "\n";
-      return 2;
+    World& w = world();
+    w.enter_screen_now(w.reg().find_screen(word(l, 1)));
+    return -1;
+  }
+  int set(const Line& l) {
+    World& w = world();
+    const FieldInfo* f = record_field(word(l, 1));
+    if (f->is_text)
+      w.st.*f->text = word(l, 2);
+    else
+      w.st.*f->num = number(l, 2);
+    return -1;
+  }
+  int clear(const Line& l) {
+    World& w = world();
+    if (l.words.size() == 1) {
+      for (const auto& up : w.entities())
+        if (up->alive) w.remove_silently(*up);
+    } else {
+      for (size_t i = 1; i < l.words.size(); ++i)
+        w.remove_all_silently(w.reg().find_kind(word(l, i)));
     }
     return -1;
   }
+  int spawn(const Line& l) {
+    World& w = world();
+    w.create(w.reg().find_kind(word(l, 1)), number(l, 2), number(l, 3));
+    return -1;
+  }
+
+  // ---- input, delivered in the next frame
+
+  void queue(InputEvent::Type t, double x, double y) { pending_.push_back(InputEvent(t, x, y)); }
+
+  int pointer(const Line& l) {
+    static const struct {
+      const char* name;
+      InputEvent::Type type;
+    } kTypes[] = {{"press", InputEvent::Press},
+                  {"release", InputEvent::Release},
+                  {"move", InputEvent::Move},
+                  {"secondary", InputEvent::Secondary},
+                  {"middle", InputEvent::Middle}};
+    for (const auto& t : kTypes)
+      if (word(l, 0) == t.name) queue(t.type, number(l, 1), number(l, 2));
+    return -1;
+  }
+  int back(const Line&) {
+    pending_.push_back({InputEvent::Back});
+    return -1;
+  }
+  int type(const Line& l) {
+    InputEvent ev{InputEvent::Text};
+    ev.text = word(l, 1);
+    pending_.push_back(ev);
+    return -1;
+  }
+  int key(const Line& l) {
+    static const Key keys[] = {Key::Enter, Key::Backspace, Key::Left,
+                               Key::Right, Key::Up,        Key::Down};
+    InputEvent ev{InputEvent::KeyPress};
+    ev.key = keys[chosen(l, 1)];
+    pending_.push_back(ev);
+    return -1;
+  }
+
+  // The centre of the entity a target names, as the pointer would touch it; false (with the
+  // message printed) when there is none.
+  bool centre(const Line& l, size_t i, double& x, double& y) {
+    World& w = world();
+    TargetName t;
+    std::string error;
+    parse_target(w.reg(), word(l, i), t, error);
+    const Entity* e = nth_entity(w, t.kind, t.nth);
+    if (!e) {
+      out_.flush();
+      err_ << "line " << l.number << ": no " << word(l, i) << " to " << word(l, 0) << "\n";
+      return false;
+    }
+    if (e->has_box()) {
+      x = (e->bbox_left() + e->bbox_right()) / 2;
+      y = (e->bbox_top() + e->bbox_bottom()) / 2;
+    } else {
+      x = e->x();
+      y = e->y();
+    }
+    return true;
+  }
+  int tap(const Line& l) {
+    double x, y;
+    if (!centre(l, 1, x, y)) return 1;
+    queue(InputEvent::Move, x, y);
+    queue(InputEvent::Press, x, y);
+    queue(InputEvent::Release, x, y);
+    return -1;
+  }
+  // Right-click on a desktop; on a phone two taps, of which the second is the secondary press.
+  int remove(const Line& l) {
+    double x, y;
+    if (!centre(l, 1, x, y)) return 1;
+    queue(InputEvent::Move, x, y);
+    if (world().is_phone()) {
+      queue(InputEvent::Press, x, y);
+      queue(InputEvent::Release, x, y);
+      queue(InputEvent::Press, x, y);
+      queue(InputEvent::Secondary, x, y);
+      queue(InputEvent::Release, x, y);
+    } else {
+      queue(InputEvent::Secondary, x, y);
+    }
+    return -1;
+  }
+  // A press at the centre, a drag of one cell the given way, a release there.
+  int swipe(const Line& l) {
+    double x, y;
+    if (!centre(l, 1, x, y)) return 1;
+    static const double dx[] = {-kCell, kCell, 0, 0}, dy[] = {0, 0, -kCell, kCell};
+    int d = chosen(l, 2);
+    double ex = std::clamp(x + dx[d], 0.0, kScreenW - 1),
+           ey = std::clamp(y + dy[d], 0.0, kScreenH - 1);
+    queue(InputEvent::Move, x, y);
+    queue(InputEvent::Press, x, y);
+    queue(InputEvent::Move, ex, ey);
+    queue(InputEvent::Release, ex, ey);
+    return -1;
+  }
+
+  // ---- running
+
+  int frames(const Line& l) {
+    World& w = world();
+    long long n = count(l, 1);
+    for (long long i = 0; i < n; ++i) {
+      bool on = w.step(pending_);
+      pending_.clear();
+      host_->after_frame();
+      if (!on) {
+        out_ << "quit\n";
+        quit_ = true;
+        return 0;
+      }
+    }
+    return -1;
+  }
+  int soak_(const Line& l) {
+    World& w = world();
+    ScriptHost* host = host_.get();
+    SoakResult r = cubi::soak(
+        w, count(l, 1), setup_.seed, [](void* h) { static_cast<ScriptHost*>(h)->after_frame(); },
+        host);
+    if (!r.ok) {
+      out_.flush();
+      err_ << "line " << l.number << ": soak: " << r.failure << "\n";
+      return 1;
+    }
+    out_ << "soak " << r.frames << " frames, " << r.screens << " screen changes, ok\n";
+    return -1;
+  }
+
+  // ---- output and checks
+
+  int print(const Line& l) {
+    World& w = world();
+    for (size_t i = 1; i < l.words.size(); ++i) {
+      Probe p;
+      std::string error;
+      parse_probe(w.reg(), word(l, i), p, error);
+      bool is_num;
+      double v;
+      out_ << word(l, i) << " " << probe_value(w, p, is_num, v) << "\n";
+    }
+    return -1;
+  }
+  int expect(const Line& l) {
+    World& w = world();
+    Probe p;
+    std::string error;
+    parse_probe(w.reg(), word(l, 1), p, error);
+    bool is_num = false;
+    double v = 0;
+    std::string got = probe_value(w, p, is_num, v);
+    const Word& want = l.words[2];
+    bool ok;
+    double wv;
+    if (is_num && !want.quoted && parse_number(want.text, wv))
+      ok = wv == v;
+    else if (want.quoted)
+      ok = got == json_string(want.text) || got == want.text;
+    else
+      ok = got == want.text || got == json_string(want.text);
+    if (!ok) {
+      out_.flush();
+      err_ << "line " << l.number << ": expected " << word(l, 1) << " "
+           << (want.quoted ? json_string(want.text) : want.text) << ", got " << got << "\n";
+      return 1;
+    }
+    return -1;
+  }
+  int events(const Line&) {
+    World& w = world();
+    for (const auto& ev : w.events) out_ << w.format_event(ev) << "\n";
+    w.events.clear();
+    return -1;
+  }
+  int draws(const Line&);
+  int dump(const Line&);
 
   const HostFactory& factory_;
   std::ostream& out_;
@@ -667,6 +741,149 @@ class Runner {
   bool started_ = false;
   bool quit_ = false;
 };
+
+const std::vector<Command>& Runner::commands() {
+  using A = Arg;
+  const Arg N = arg(A::Number), C = arg(A::Count);
+  static const std::vector<Command> table = {
+      // set-up, before anything else
+      {"seed", {C}, Command::Exact, Command::Setup, &Runner::seed},
+      {"device",
+       {choice("device", "desktop|android|ios")},
+       Command::Exact,
+       Command::Setup,
+       &Runner::device},
+      {"network",
+       {choice("network setting", "on|off")},
+       Command::Exact,
+       Command::Setup,
+       &Runner::network},
+      {"savedir", {arg(A::Word)}, Command::Exact, Command::Setup, &Runner::savedir},
+      // the world
+      {"start", {}, Command::Exact, Command::Any, &Runner::start},
+      {"goto", {arg(A::Screen)}, Command::Exact, Command::Any, &Runner::goto_},
+      {"set", {arg(A::Word), arg(A::Value)}, Command::Exact, Command::Started, &Runner::set},
+      {"clear", {arg(A::Kind)}, Command::ZeroOrMore, Command::Started, &Runner::clear},
+      {"spawn", {arg(A::Kind), N, N}, Command::Exact, Command::Started, &Runner::spawn},
+      // input
+      {"press", {N, N}, Command::Exact, Command::Started, &Runner::pointer},
+      {"release", {N, N}, Command::Exact, Command::Started, &Runner::pointer},
+      {"move", {N, N}, Command::Exact, Command::Started, &Runner::pointer},
+      {"secondary", {N, N}, Command::Exact, Command::Started, &Runner::pointer},
+      {"middle", {N, N}, Command::Exact, Command::Started, &Runner::pointer},
+      {"tap", {arg(A::Target)}, Command::Exact, Command::Started, &Runner::tap},
+      {"remove", {arg(A::Target)}, Command::Exact, Command::Started, &Runner::remove},
+      {"swipe",
+       {arg(A::Target), choice("direction", "left|right|up|down")},
+       Command::Exact,
+       Command::Started,
+       &Runner::swipe},
+      {"back", {}, Command::Exact, Command::Started, &Runner::back},
+      {"type", {arg(A::Text)}, Command::Exact, Command::Started, &Runner::type},
+      {"key",
+       {choice("key", "enter|backspace|left|right|up|down")},
+       Command::Exact,
+       Command::Started,
+       &Runner::key},
+      // running
+      {"frames", {C}, Command::Exact, Command::Started, &Runner::frames, kMaxRunFrames},
+      {"soak", {C}, Command::Exact, Command::Started, &Runner::soak_, kMaxRunFrames},
+      // output and checks
+      {"print", {arg(A::Probe)}, Command::OneOrMore, Command::Started, &Runner::print},
+      {"expect", {arg(A::Probe), arg(A::Word)}, Command::Exact, Command::Started, &Runner::expect},
+      {"events", {}, Command::Exact, Command::Started, &Runner::events},
+      {"draws", {}, Command::Exact, Command::Started, &Runner::draws},
+      {"dump", {}, Command::Exact, Command::Started, &Runner::dump},
+  };
+  return table;
+}
+
+int Runner::dump(const Line&) {
+  World& w = world();
+
+  const Registry& reg = w.reg();
+  std::ostringstream o;
+  o << "{\"frame\":" << w.frame() << ",\"screen\":" << json_string(w.screen_name())
+    << ",\"device\":\""
+    << (w.device() == DeviceKind::Desktop   ? "desktop"
+        : w.device() == DeviceKind::Android ? "android"
+                                            : "ios")
+    << "\",\"score\":" << format_number(w.st.score) << ",\"state\":{";
+  bool first = true;
+  for (const auto& f : record_fields()) {
+    if (std::string(f.name) == "score") continue;
+    o << (first ? "" : ",") << json_string(f.name) << ":"
+      << (f.is_text ? json_string(w.st.*f.text) : format_number(w.st.*f.num));
+    first = false;
+  }
+  o << "},\"entities\":[";
+  first = true;
+  for (const auto& up : w.entities()) {
+    const Entity& e = *up;
+    if (!e.alive) continue;
+    o << (first ? "" : ",") << "{\"id\":" << e.id
+      << ",\"kind\":" << json_string(reg.def(e.kind).name) << ",\"x\":" << format_number(e.x())
+      << ",\"y\":" << format_number(e.y()) << ",\"speed\":" << format_number(e.speed)
+      << ",\"direction\":" << format_number(e.direction)
+      << ",\"sprite\":" << json_string(e.sprite == kNoSprite ? "" : reg.sprite_def(e.sprite).name)
+      << ",\"image\":" << format_number(std::floor(e.image_index)) << ",\"alarms\":{";
+    bool fa = true;
+    for (int a = 0; a < 12; ++a) {
+      int left = w.alarm(e, a);
+      if (left < 0) continue;
+      o << (fa ? "" : ",") << "\"" << a << "\":" << left;
+      fa = false;
+    }
+    o << "},\"fields\":{";
+    bool ff = true;
+    e.each_field([&](FieldId id, double v) {
+      o << (ff ? "" : ",") << json_string(field_name(id)) << ":" << format_number(v);
+      ff = false;
+    });
+    o << "}}";
+    first = false;
+  }
+  o << "],\"playing\":[";
+  first = true;
+  for (size_t s = 0; s < reg.sound_count(); ++s) {
+    if (!w.sound_playing(SoundId(s))) continue;
+    o << (first ? "" : ",") << json_string(reg.sound_def(SoundId(s)).name);
+    first = false;
+  }
+  o << "],\"events\":[";
+  first = true;
+  for (const auto& ev : w.events) {
+    o << (first ? "" : ",") << json_string(w.format_event(ev));
+    first = false;
+  }
+  w.events.clear();
+  o << "]}";
+  out_ << o.str() << "\n";
+  return -1;
+}
+
+int Runner::draws(const Line&) {
+  World& w = world();
+  const Registry& reg = w.reg();
+  for (const DrawItem& d : w.draws()) {
+    switch (d.type) {
+      case DrawItem::Sprite:
+        out_ << "sprite " << reg.sprite_def(d.sprite).name << " " << d.frame << " "
+             << format_number(d.x) << " " << format_number(d.y) << "\n";
+        break;
+      case DrawItem::Text:
+        out_ << "text " << format_number(d.x) << " " << format_number(d.y) << " "
+             << json_string(d.text) << "\n";
+        break;
+      case DrawItem::Rect:
+        out_ << "rect " << format_number(d.x) << " " << format_number(d.y) << " "
+             << format_number(d.x2) << " " << format_number(d.y2) << " " << color_hex(d.color)
+             << "\n";
+        break;
+    }
+  }
+  return -1;
+}
 
 // The headless host: recording platform, save files in a directory of the script's choice.
 class HeadlessHost : public ScriptHost {
