@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "game/modules.h"
+#include "look/viewport.h"
 #include "sdl/mixer_sound.h"
-#include "sdl/viewport.h"
 #include "state/startup.h"
 
 namespace cubi {
@@ -125,7 +125,7 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
   if (!g->renderer_->init(error)) return nullptr;
 
   // The window's icon, drawn by the same code as the blocks.
-  Canvas icon = g->renderer_->painter().app_icon(64);
+  Canvas icon = g->renderer_->compositor().painter().app_icon(64);
   if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
           icon.pixels().data(), icon.w(), icon.h(), 32, icon.w() * 4, SDL_PIXELFORMAT_ARGB8888)) {
     SDL_SetWindowIcon(g->window_, s);

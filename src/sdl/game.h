@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "look/particles.h"
 #include "platform/fs_storage.h"
 #include "runtime/world.h"
 #include "sdl/input.h"
-#include "sdl/particles.h"
 #include "sdl/renderer.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/text.h"

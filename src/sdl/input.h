@@ -6,9 +6,9 @@
 
 #include <vector>
 
+#include "look/double_tap.h"
+#include "look/viewport.h"
 #include "runtime/world.h"
-#include "sdl/double_tap.h"
-#include "sdl/viewport.h"
 
 namespace cubi {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "game/modules.h"
-#include "sdl/art_sheet.h"
+#include "look/art_sheet.h"
 #include "sdl/game.h"
 #include "sdl/options.h"
 #include "sim/script.h"
@@ -80,6 +80,26 @@ int run_script_file(const Options& opt) {
   int rc = run_script(text.str(), factory, std::cout, std::cerr, {"screenshot"});
   std::cout.flush();
   return rc;
+}
+
+// The contact sheet of every sprite's art as a BMP, the sprites listed on stdout.
+int write_art_sheet(const std::string& path) {
+  Fonts fonts;
+  std::string error;
+  if (!fonts.open(CUBIMORA_FONT_DIR, error)) {
+    std::fprintf(stderr, "cubimora: %s\n", error.c_str());
+    return 2;
+  }
+  Canvas sheet = art_sheet(game_registry(), fonts, stdout);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(sheet.pixels().data(), sheet.w(), sheet.h(),
+                                                      32, sheet.w() * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s || SDL_SaveBMP(s, path.c_str()) != 0) {
+    std::fprintf(stderr, "cubimora: cannot write %s: %s\n", path.c_str(), SDL_GetError());
+    if (s) SDL_FreeSurface(s);
+    return 1;
+  }
+  SDL_FreeSurface(s);
+  return 0;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// Texts drawn by SDL2_ttf for the shared look.
 #include "sdl/text.h"
 
 #include <cstdio>
@@ -37,22 +38,8 @@ bool Fonts::open(const std::string& dir, std::string& error) {
   return true;
 }
 
-int Fonts::ui_size(Font f) {
-  switch (f) {
-    case Font::Small: return 12;
-    case Font::Normal: return 16;
-    case Font::Large: return 18;
-    case Font::Title: return 28;
-  }
-  return 16;
-}
-
-bool Fonts::ui_bold(Font f) {
-  return f == Font::Large || f == Font::Title;
-}
-
 TTF_Font* Fonts::ui(Font f) {
-  return sized(ui_size(f), ui_bold(f));
+  return sized(ui_font_px(f), ui_font_bold(f));
 }
 
 TTF_Font* Fonts::sized(int px, bool bold) {
@@ -67,11 +54,8 @@ TTF_Font* Fonts::sized(int px, bool bold) {
   return f;
 }
 
-Canvas Fonts::render(const std::string& text, int px, bool bold, Argb colour) {
-  TTF_Font* f = sized(px, bold);
-  if (!f || text.empty()) return Canvas();
-  SDL_Color c{Uint8(ch_r(colour)), Uint8(ch_g(colour)), Uint8(ch_b(colour)), 255};
-  SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), c);
+// An SDL surface from SDL2_ttf to a canvas, each pixel's alpha scaled by `alpha`.
+static Canvas to_canvas(SDL_Surface* s, Argb colour) {
   if (!s) return Canvas();
   SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(s);
@@ -92,64 +76,21 @@ Canvas Fonts::render(const std::string& text, int px, bool bold, Argb colour) {
   return out;
 }
 
-const TextCache::Entry* TextCache::get(const std::string& text, Font f, HAlign align) {
-  if (text.empty()) return nullptr;
-  bool multi = text.find('\n') != std::string::npos;
-  std::string key;
-  key.reserve(text.size() + 2);
-  key += char('0' + int(f));
-  key += multi ? char('0' + int(align)) : '-';
-  key += text;
-  auto it = map_.find(key);
-  if (it != map_.end()) {
-    it->second.used = frame_;
-    return it->second.tex ? &it->second : nullptr;
-  }
-  Entry e;
-  e.used = frame_;
-  TTF_Font* font = fonts_.sized(Fonts::ui_size(f) * detail_, Fonts::ui_bold(f));
-  if (font) {
-    SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* s;
-    if (multi) {
-      TTF_SetFontWrappedAlign(font, align == HAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                                    : align == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                             : TTF_WRAPPED_ALIGN_LEFT);
-      s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0);
-    } else {
-      s = TTF_RenderUTF8_Blended(font, text.c_str(), white);
-    }
-    if (s) {
-      e.tex = SDL_CreateTextureFromSurface(r_, s);
-      e.w = s->w;
-      e.h = s->h;
-      SDL_FreeSurface(s);
-      if (e.tex) SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
-      ++renders_;
-    }
-  }
-  auto& slot = map_[key] = e;
-  return slot.tex ? &slot : nullptr;
+Canvas Fonts::line(const std::string& text, int px, bool bold, Argb colour) {
+  TTF_Font* f = sized(px, bold);
+  if (!f || text.empty()) return Canvas();
+  SDL_Color c{Uint8(ch_r(colour)), Uint8(ch_g(colour)), Uint8(ch_b(colour)), 255};
+  return to_canvas(TTF_RenderUTF8_Blended(f, text.c_str(), c), colour);
 }
 
-void TextCache::end_frame() {
-  ++frame_;
-  if (frame_ % 30 != 0 && map_.size() < kMaxEntries) return;
-  uint64_t keep = map_.size() >= kMaxEntries ? 2 : kKeepFrames;
-  for (auto it = map_.begin(); it != map_.end();) {
-    if (frame_ - it->second.used > keep) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      it = map_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-void TextCache::clear() {
-  for (auto& [k, e] : map_)
-    if (e.tex) SDL_DestroyTexture(e.tex);
-  map_.clear();
+Canvas Fonts::lines(const std::string& text, int px, bool bold, HAlign align) {
+  TTF_Font* f = sized(px, bold);
+  if (!f || text.empty()) return Canvas();
+  TTF_SetFontWrappedAlign(f, align == HAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                             : align == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                      : TTF_WRAPPED_ALIGN_LEFT);
+  SDL_Color white{255, 255, 255, 255};
+  return to_canvas(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0), 0xFFFFFFFF);
 }
 
 }  // namespace cubi

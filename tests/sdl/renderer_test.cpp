@@ -12,10 +12,10 @@
 #include <memory>
 
 #include "game/modules.h"
+#include "look/particles.h"
 #include "platform/fs_storage.h"
 #include "platform/headless.h"
 #include "runtime/world.h"
-#include "sdl/particles.h"
 #include "sdl/text.h"
 #include "state/startup.h"
 

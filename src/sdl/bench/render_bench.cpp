@@ -11,7 +11,7 @@
 #include "platform/fs_storage.h"
 #include "platform/headless.h"
 #include "runtime/world.h"
-#include "sdl/particles.h"
+#include "look/particles.h"
 #include "sdl/renderer.h"
 #include "sdl/text.h"
 #include "state/startup.h"

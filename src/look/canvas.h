@@ -1,5 +1,5 @@
 // A small software canvas for the art generated at start-up: straight-alpha ARGB pixels,
-// anti-aliased shapes by coverage. No SDL here; the art module uploads the pixels.
+// anti-aliased shapes by coverage. No SDL here; a front end uploads the pixels it draws.
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,14 @@
-// The game's pictures, drawn by our own code at start-up from each sprite's name and size.
-// A rule table maps names to styles (blocks, buttons, lamps, logo, HUD, keys...); anything
-// unknown still gets a tidy labelled panel, so no sprite is ever invisible.
+// The game's pictures, painted by our own code from each sprite's row in the sprite table
+// (look/sprite_art.cpp): blocks, buttons and panels, icons and logos, and the backdrops.
+// A name without a row still gets a tidy labelled panel, so no sprite is ever invisible.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "sdl/canvas.h"
+#include "look/canvas.h"
 
 namespace cubi {
 
@@ -36,9 +37,10 @@ enum class ArtKind {
   Generic,     // anything else
 };
 
+// How one sprite is painted: its painter (`kind`) and that painter's settings.
 struct ArtRule {
   ArtKind kind = ArtKind::Generic;
-  int colour = 0;  // 0 red, 1 light blue, 2 green, 3 yellow, 4 orange, 5 blue
+  int colour = 0;  // an index into the block colours (look/colours.h)
   int look = 0;    // 0, 1, 2
   bool cracked = false;
   bool on = true;     // lamps
@@ -51,15 +53,22 @@ struct ArtRule {
   bool bare = false;
 };
 
+// The sprite's row of the table; a name without one gets the generic panel labelled with
+// the name's words, and `known` (when given) says which it was.
+ArtRule sprite_art(std::string_view name, bool* known = nullptr);
+// Every row's sprite name, in table order (for the test that the registry's sprites all
+// have one, and for the contact sheet).
+std::vector<std::string_view> sprite_art_names();
+
 // Kinds whose pictures carry a label that a text drawn over them would double.
 bool art_has_label(ArtKind k);
+const char* art_kind_name(ArtKind k);
 
 // Lower-case name, words split at underscores and case changes ("sprGoogle_play_log" ->
 // "spr google play log").
 std::string art_words(const std::string& name);
-// A readable label from a sprite name, e.g. "spr_play_button" -> "Play".
+// A readable label from a sprite name, e.g. "spr_something_new" -> "Something new".
 std::string label_from_name(const std::string& name);
-ArtRule classify_sprite(const std::string& name, int w, int h, int frames);
 
 // Renders a text to a canvas (bold or regular DejaVu Sans at `px` pixels). May be empty.
 using TextPainter = std::function<Canvas(const std::string& text, int px, bool bold, Argb c)>;
@@ -84,10 +93,32 @@ class ArtPainter {
  private:
   void label(Canvas& c, const std::string& text, double cx, double cy, int px, bool bold,
              Argb colour, double max_w) const;
+  // Blocks (art_blocks.cpp).
   void block(Canvas& c, const ArtRule& r, int frame) const;
+  void any_block(Canvas& c, int f, int frames) const;
+  void breakable(Canvas& c, int f, int frames) const;
+  void obstacle(Canvas& c, const ArtRule& r) const;  // a dud or the game-over block
+  void end_block(Canvas& c) const;
+  // Buttons and panels (art_buttons.cpp).
   void button(Canvas& c, const ArtRule& r, int frame, int frames) const;
+  void lamp(Canvas& c, const ArtRule& r, int f) const;
+  void hud_bar(Canvas& c) const;
+  void arrow(Canvas& c, const ArtRule& r, int f) const;
+  void panel(Canvas& c, const ArtRule& r, int f) const;
+  void banner(Canvas& c, const ArtRule& r) const;
+  void key(Canvas& c, const ArtRule& r, int f) const;
+  void bubble(Canvas& c) const;
+  void gauge(Canvas& c, const ArtRule& r, int f, int frames) const;
+  void difficulty(Canvas& c, const ArtRule& r, int f, int frames) const;
+  void separator(Canvas& c, const ArtRule& r) const;
+  void generic(Canvas& c, const ArtRule& r, int f) const;
+  // Icons and logos (art_icons.cpp).
   void icon(Canvas& c, const std::string& which, double x, double y, double w, double h, Argb col,
             int frame) const;
+  void icon_sprite(Canvas& c, const ArtRule& r, int f) const;
+  void marker(Canvas& c, int f, int frames) const;
+  void eye(Canvas& c, int f, int frames) const;
+  void title(Canvas& c, const ArtRule& r, int f) const;
   TextPainter text_;
 };
 

@@ -1,4 +1,5 @@
-#include "sdl/particles.h"
+// The particle effects: bursts of simple particles, moved once per game frame.
+#include "look/particles.h"
 
 #include <algorithm>
 #include <cmath>

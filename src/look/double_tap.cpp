@@ -1,4 +1,5 @@
-#include "sdl/double_tap.h"
+// The double tap: a second tap soon after and near the first.
+#include "look/double_tap.h"
 
 #include <cmath>
 

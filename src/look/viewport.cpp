@@ -1,4 +1,5 @@
-#include "sdl/viewport.h"
+// The letterbox maths: the logical screen in the window and window points back on it.
+#include "look/viewport.h"
 
 #include <algorithm>
 #include <cmath>

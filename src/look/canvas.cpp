@@ -1,4 +1,5 @@
-#include "sdl/canvas.h"
+// The software canvas: pixel blending and anti-aliased shapes by coverage.
+#include "look/canvas.h"
 
 #include <algorithm>
 #include <cmath>

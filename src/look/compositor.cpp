@@ -1,0 +1,417 @@
+// Composes a frame of the game from the world's drawing list, backdrops and particles.
+#include "look/compositor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "look/raster.h"
+
+namespace cubi {
+
+Compositor::Compositor(const Registry& reg, TextRasteriser& text)
+    : reg_(reg),
+      text_(text),
+      painter_([this](const std::string& t, int px, bool bold, Argb c) {
+        return text_.line(t, px, bold, c);
+      }),
+      texts_(text, images_) {}
+
+Compositor::~Compositor() {
+  drop_all();
+}
+
+void Compositor::drop_all() {
+  frame_.items.clear();
+  frame_.backdrop.clear();
+  for (auto& s : sprites_) {
+    for (auto& img : s.frames) images_.drop(img);
+    for (auto& img : s.bare) images_.drop(img);
+  }
+  sprites_.clear();
+  for (auto& img : backdrops_) images_.drop(img);
+  for (auto& img : particles_) images_.drop(img);
+  texts_.clear();
+  warm_next_ = 0;
+}
+
+void Compositor::set_detail(int k) {
+  k = std::clamp(k, 1, 4);
+  if (k == k_) return;
+  k_ = k;
+  reset();
+  texts_.set_detail(k);
+}
+
+void Compositor::reset() {
+  drop_all();
+  last_signature_ = 0;
+}
+
+Compositor::SpriteArt& Compositor::sprite(SpriteId id) {
+  if (sprites_.size() < reg_.sprite_count()) sprites_.resize(reg_.sprite_count());
+  SpriteArt& s = sprites_[size_t(id)];
+  if (!s.made) {
+    s.made = true;
+    const SpriteDef& d = reg_.sprite_def(id);
+    s.rule = sprite_art(d.name);
+    s.frames.resize(size_t(std::max(1, d.frames)));
+    s.big = int64_t(d.w) * d.h * 4 * std::max(1, d.frames) > (1 << 20);
+  }
+  return s;
+}
+
+const ArtRule& Compositor::art_of(SpriteId id) {
+  return sprite(id).rule;
+}
+
+// A frame's picture, painted the first time it is asked for.
+const Image* Compositor::sprite_frame(SpriteArt& s, SpriteId id, int f, bool bare) {
+  std::vector<std::unique_ptr<Image>>& v = bare ? s.bare : s.frames;
+  if (bare && v.empty()) v.resize(s.frames.size());
+  f = std::clamp(f, 0, int(v.size()) - 1);
+  if (!v[size_t(f)]) {
+    const SpriteDef& d = reg_.sprite_def(id);
+    ArtRule r = s.rule;
+    r.bare = bare;
+    Canvas c = painter_.paint_frame(r, d.w * k_, d.h * k_, d.frames, f);
+    if (c.w() <= 0 || c.h() <= 0) return nullptr;
+    v[size_t(f)] = images_.make(std::move(c));
+  }
+  return v[size_t(f)].get();
+}
+
+// Does one of this frame's texts start or centre inside the sprite's rectangle?
+bool Compositor::text_over(const DrawItem& d) {
+  const SpriteDef& def = reg_.sprite_def(d.sprite);
+  double w = def.w * d.xscale, h = def.h * d.yscale;
+  double x0 = d.x + std::min(0.0, w), y0 = d.y + std::min(0.0, h);
+  double x1 = x0 + std::abs(w), y1 = y0 + std::abs(h);
+  // A colour block goes plain only under a black number (the level summary writes each
+  // colour's count on its block); a score flash over the board leaves the blocks alone.
+  const bool block = sprite(d.sprite).rule.kind == ArtKind::Block;
+  for (const TextPoint& p : text_points_)
+    if ((p.dark || !block) && p.x > x0 + 2 && p.x < x1 - 2 && p.y > y0 + 2 && p.y < y1 - 2)
+      return true;
+  return false;
+}
+
+bool Compositor::warm_up(double budget_ms) {
+  const auto start = std::chrono::steady_clock::now();
+  auto spent = [&] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+               .count() > budget_ms;
+  };
+  while (warm_next_ < reg_.sprite_count()) {
+    SpriteId id = SpriteId(warm_next_);
+    SpriteArt& s = sprite(id);
+    bool done = true;
+    if (s.big) {
+      ++warm_next_;
+      continue;
+    }
+    for (size_t f = 0; f < s.frames.size(); ++f) {
+      if (s.frames[f]) continue;
+      sprite_frame(s, id, int(f), false);
+      done = false;
+      if (spent()) return true;
+    }
+    if (done) ++warm_next_;
+  }
+  for (int l = 0; l < kBackdropLayers; ++l) {
+    if (!backdrops_[size_t(l)]) {
+      backdrop(l);
+      if (spent()) return true;
+    }
+  }
+  return false;
+}
+
+const Image* Compositor::backdrop(int layer) {
+  std::unique_ptr<Image>& img = backdrops_[size_t(layer)];
+  if (!img) {
+    bool overlay = layer >= 4;
+    Canvas c = painter_.backdrop(layer, (overlay ? kOverlayTile : int(kScreenW)) * k_,
+                                 (overlay ? kOverlayTile : int(kScreenH)) * k_);
+    img = images_.make(std::move(c));
+  }
+  return img.get();
+}
+
+const Image* Compositor::particle(PShape s) {
+  std::unique_ptr<Image>& img = particles_[size_t(s)];
+  if (img) return img.get();
+  const int n = 32;
+  Canvas c(n, n);
+  double m = n / 2.0;
+  switch (s) {
+    case PShape::Dot: c.circle(m, m, m - 1, 0xFFFFFFFF); break;
+    case PShape::Spark:
+      for (int i = 8; i >= 1; --i) c.circle(m, m, (m - 1) * i / 8, with_alpha(0xFFFFFFFF, 34));
+      c.circle(m, m, m * 0.3, 0xFFFFFFFF);
+      break;
+    case PShape::Star: c.star(m, m + 1, m - 1, m * 0.42, 5, 0xFFFFFFFF); break;
+    case PShape::Smoke:
+      for (int i = 10; i >= 1; --i) c.circle(m, m, (m - 1) * i / 10, with_alpha(0xFFFFFFFF, 22));
+      break;
+    case PShape::Ring: c.ring(m, m, m - 1, 2.5, 0xFFFFFFFF); break;
+    case PShape::Flare:
+      for (int i = 10; i >= 1; --i) c.circle(m, m, (m - 1) * i / 10, with_alpha(0xFFFFFFFF, 30));
+      c.line(2, m, n - 2, m, 1.5, 0xC0FFFFFF);
+      c.line(m, 2, m, n - 2, 1.5, 0xC0FFFFFF);
+      break;
+  }
+  img = images_.make(std::move(c));
+  return img.get();
+}
+
+void Compositor::tick(const World& w) {
+  for (int l = 0; l < kBackdropLayers; ++l) {
+    const Backdrop& b = w.backdrop[size_t(l)];
+    drift_x_[size_t(l)] = std::fmod(drift_x_[size_t(l)] + b.hspeed, kOverlayTile);
+    drift_y_[size_t(l)] = std::fmod(drift_y_[size_t(l)] + b.vspeed, kOverlayTile);
+  }
+}
+
+void Compositor::add_particles(const Particles& fx, bool above) {
+  for (const Particle& p : fx.list()) {
+    if (p.above != above) continue;
+    float a = p.current_alpha();
+    if (a <= 0.01f || p.size < 0.5f) continue;
+    DrawOp op;
+    op.image = particle(p.shape);
+    op.rgb = p.colour & 0xFFFFFF;
+    op.alpha = uint8_t(a * 255);
+    op.blend = p.additive ? Blend::Add : Blend::Alpha;
+    op.x = p.x - p.size / 2;
+    op.y = p.y - p.size / 2;
+    op.w = op.h = p.size;
+    frame_.items.push_back(op);
+  }
+}
+
+void Compositor::add_item(const DrawItem& d, bool bare) {
+  // A position or scale gone wrong (infinite, not a number) draws nothing rather than
+  // handing the front end a rectangle it cannot clip.
+  for (double v : {d.x, d.y, d.x2, d.y2, d.xscale, d.yscale, d.alpha})
+    if (!std::isfinite(v) || std::abs(v) > 1e6) return;
+  const uint32_t rgb = d.color & 0xFFFFFF;
+  switch (d.type) {
+    case DrawItem::Sprite: {
+      if (d.sprite < 0 || size_t(d.sprite) >= reg_.sprite_count()) return;
+      SpriteArt& s = sprite(d.sprite);
+      s.used = composes_;
+      const Image* img = sprite_frame(s, d.sprite, d.frame, bare && art_has_label(s.rule.kind));
+      if (!img || d.alpha <= 0) return;
+      const SpriteDef& def = reg_.sprite_def(d.sprite);
+      double w = def.w * d.xscale, h = def.h * d.yscale;
+      DrawOp op;
+      op.image = img;
+      op.x = float(d.x + std::min(0.0, w));
+      op.y = float(d.y + std::min(0.0, h));
+      op.w = float(std::abs(w));
+      op.h = float(std::abs(h));
+      op.rgb = rgb;
+      op.alpha = uint8_t(std::clamp(d.alpha, 0.0, 1.0) * 255);
+      op.flip_x = w < 0;
+      op.flip_y = h < 0;
+      frame_.items.push_back(op);
+      break;
+    }
+    case DrawItem::Text: {
+      const TextCache::Entry* e = texts_.get(d.text, d.font, d.halign);
+      if (!e) return;
+      double w = e->w * d.xscale / k_, h = e->h * d.yscale / k_;
+      double x = d.halign == HAlign::Center  ? d.x - w / 2
+                 : d.halign == HAlign::Right ? d.x - w
+                                             : d.x;
+      double y = d.valign == VAlign::Middle   ? d.y - h / 2
+                 : d.valign == VAlign::Bottom ? d.y - h
+                                              : d.y;
+      DrawOp op;
+      op.image = e->image.get();
+      op.x = float(std::round(x));
+      op.y = float(std::round(y));
+      op.w = float(w);
+      op.h = float(h);
+      // Bright words get a soft dark shadow, so they stay readable over the busy backdrops
+      // and the blocks of the play screens.
+      if (std::max({(rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255}) >= 160) {
+        DrawOp shadow = op;
+        shadow.rgb = 0;
+        shadow.alpha = 150;
+        shadow.x += 1;
+        shadow.y += 1;
+        frame_.items.push_back(shadow);
+      }
+      op.rgb = rgb;
+      frame_.items.push_back(op);
+      break;
+    }
+    case DrawItem::Rect: {
+      DrawOp op;
+      op.type = d.outline ? DrawOp::Outline : DrawOp::Fill;
+      op.blend = d.alpha < 1 ? Blend::Alpha : Blend::Replace;
+      op.rgb = rgb;
+      op.alpha = uint8_t(std::clamp(d.alpha, 0.0, 1.0) * 255);
+      // Both corners belong to the rectangle.
+      double x0 = std::min(d.x, d.x2), x1 = std::max(d.x, d.x2);
+      double y0 = std::min(d.y, d.y2), y1 = std::max(d.y, d.y2);
+      op.x = float(x0);
+      op.y = float(y0);
+      op.w = float(x1 - x0 + 1);
+      op.h = float(y1 - y0 + 1);
+      frame_.items.push_back(op);
+      break;
+    }
+  }
+}
+
+void Compositor::compose_backdrop(const World& w) {
+  uint64_t key = 1469598103934665603ull;
+  auto mix = [&key](uint64_t v) { key = (key ^ v) * 1099511628211ull; };
+  mix(w.background());
+  for (int l = 0; l < kBackdropLayers; ++l) {
+    if (!w.backdrop[size_t(l)].visible) continue;
+    mix(uint64_t(l) + 1);
+    mix(uint64_t(int64_t(std::floor(drift_x_[size_t(l)]))));
+    mix(uint64_t(int64_t(std::floor(drift_y_[size_t(l)]))));
+  }
+  frame_.background = w.background() & 0xFFFFFF;
+  frame_.backdrop_key = key;
+  frame_.backdrop.clear();
+  for (int l = 0; l < kBackdropLayers; ++l) {
+    if (!w.backdrop[size_t(l)].visible) continue;
+    const Image* img = backdrop(l);
+    if (!img) continue;
+    DrawOp op;
+    op.image = img;
+    if (l < 4) {
+      op.w = float(kScreenW);
+      op.h = float(kScreenH);
+      frame_.backdrop.push_back(op);
+      continue;
+    }
+    // Tiles of smoke, shifted by the drift so far.
+    int ox = int(std::floor(drift_x_[size_t(l)])) % kOverlayTile;
+    int oy = int(std::floor(drift_y_[size_t(l)])) % kOverlayTile;
+    if (ox > 0) ox -= kOverlayTile;
+    if (oy > 0) oy -= kOverlayTile;
+    for (int y = oy; y < kScreenH; y += kOverlayTile)
+      for (int x = ox; x < kScreenW; x += kOverlayTile) {
+        op.x = float(x);
+        op.y = float(y);
+        op.w = op.h = float(kOverlayTile);
+        frame_.backdrop.push_back(op);
+      }
+  }
+}
+
+// The eye logo's sixty large frames and the like are needed for a few seconds at start-up;
+// they do not stay in memory for the rest of the game.
+void Compositor::drop_unused_big() {
+  for (SpriteArt& s : sprites_) {
+    if (!s.big || !s.made || composes_ - s.used < 300) continue;
+    for (auto& img : s.frames) images_.drop(img);
+    for (auto& img : s.bare) images_.drop(img);
+  }
+}
+
+// The first large panel the game puts up over the play (the level summary, the in-game menu,
+// a loss notice). Effects in front of the play go under it: fireworks must not hide the words.
+size_t Compositor::first_panel(const std::vector<DrawItem>& items) {
+  const double big = kScreenW * kScreenH * 0.15;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const DrawItem& d = items[i];
+    double area = 0;
+    if (d.type == DrawItem::Rect && !d.outline && d.alpha >= 0.8) {
+      area = std::abs(d.x2 - d.x) * std::abs(d.y2 - d.y);
+    } else if (d.type == DrawItem::Sprite && d.sprite >= 0 &&
+               size_t(d.sprite) < reg_.sprite_count() &&
+               sprite(d.sprite).rule.kind == ArtKind::Panel) {
+      const SpriteDef& s = reg_.sprite_def(d.sprite);
+      area = std::abs(s.w * d.xscale * s.h * d.yscale);
+    }
+    if (area >= big) return i;
+  }
+  return items.size();
+}
+
+// A checksum of everything that decides the picture.
+uint64_t Compositor::signature(const World& w, const Particles& fx) const {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  auto mixd = [&](double d) {
+    uint64_t v;
+    std::memcpy(&v, &d, sizeof v);
+    mix(v);
+  };
+  mix(w.background());
+  for (int l = 0; l < kBackdropLayers; ++l) {
+    if (!w.backdrop[size_t(l)].visible) continue;
+    mix(uint64_t(l) + 1);
+    mix(uint64_t(int64_t(std::floor(drift_x_[size_t(l)]))));
+    mix(uint64_t(int64_t(std::floor(drift_y_[size_t(l)]))));
+  }
+  for (const DrawItem& d : w.draws()) {
+    mix(d.type);
+    mix(uint64_t(d.sprite) << 32 | uint32_t(d.frame));
+    mixd(d.x);
+    mixd(d.y);
+    mixd(d.x2);
+    mixd(d.y2);
+    mixd(d.xscale);
+    mixd(d.yscale);
+    mixd(d.alpha);
+    mix(d.color);
+    mix(uint64_t(d.outline) | uint64_t(d.font) << 8 | uint64_t(d.halign) << 16 |
+        uint64_t(d.valign) << 24);
+    for (char c : d.text) mix(uint8_t(c));
+  }
+  mix(fx.size());
+  return h;
+}
+
+bool Compositor::compose(const World& w, const Particles& fx, bool force) {
+  uint64_t sig = signature(w, fx);
+  // Particles move every frame, so a frame with any is always composed.
+  if (!force && fx.size() == 0 && sig == last_signature_) return false;
+  last_signature_ = sig;
+  if (++composes_ % 300 == 0) drop_unused_big();
+  frame_.detail = k_;
+  compose_backdrop(w);
+  frame_.items.clear();
+  add_particles(fx, false);
+  // A picture with a text of the game over it is drawn without its own label.
+  text_points_.clear();
+  for (const DrawItem& d : w.draws())
+    if (d.type == DrawItem::Text && !d.text.empty()) {
+      float dy = d.valign == VAlign::Top ? 6.f : d.valign == VAlign::Bottom ? -6.f : 0.f;
+      float dx = d.halign == HAlign::Left ? 6.f : d.halign == HAlign::Right ? -6.f : 0.f;
+      text_points_.push_back({float(d.x) + dx, float(d.y) + dy, d.color == kBlack});
+    }
+  const std::vector<DrawItem>& items = w.draws();
+  const size_t panel = fx.size() ? first_panel(items) : items.size();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i == panel) add_particles(fx, true);
+    const DrawItem& d = items[i];
+    add_item(d, d.type == DrawItem::Sprite && !text_points_.empty() && d.sprite >= 0 &&
+                    size_t(d.sprite) < reg_.sprite_count() && text_over(d));
+  }
+  if (panel >= items.size()) add_particles(fx, true);
+  texts_.end_frame();
+  return true;
+}
+
+void Compositor::render_rgba(const World& w, const Particles& fx, std::vector<uint8_t>& rgba,
+                             int& width, int& height) {
+  compose(w, fx, true);
+  Canvas screen;
+  rasterise(frame_, screen);
+  width = screen.w();
+  height = screen.h();
+  to_rgba(screen, rgba);
+}
+
+}  // namespace cubi
