@@ -129,6 +129,79 @@ TEST(Runtime, BoxesAreHalfOpen) {
   EXPECT_FALSE(w.box_meeting(64, 0, 32, 32, kAnyKind));
 }
 
+// The index answers every box test as a scan of all entities would, wherever the boxes are:
+// on the screen, far off it, a whole bucket grid apart (which share buckets), astride the
+// grid's wrap, wider than the grid, moved about, and at places beyond any real screen.
+TEST(Runtime, IndexAgreesWithAPlainScanAtAnyPlace) {
+  struct Place {
+    double x, y, w, h;
+  };
+  const std::vector<Place> places = {
+      {0, 0, 32, 32},
+      {32, 0, 32, 32},
+      {2048, 0, 32, 32},  // a grid span on
+      {-2048, -2048, 32, 32},
+      {2040, 2040, 32, 32},
+      {-20, -20, 32, 32},
+      {-50000, 7, 32, 32},
+      {1e7 + 0.5, -3e6, 32, 32},
+      {-1e12, 1e12, 32, 32},
+      {1e15, 1e15, 32, 32},
+      {-1e16, 0, 32, 32},
+      {100, 100, 5000, 8},  // wider than it
+      {-3000, -3000, 6000, 6000},
+      {31.5, 63.5, 1, 1},
+      {4096, 4096, 64, 64},
+  };
+  std::vector<std::vector<bool>> answers[2];
+  for (int plain = 0; plain < 2; ++plain) {
+    TestWorld t;
+    SpriteId s = t.reg.define_sprite("spr_block", 32, 32);
+    t.reg.define("block").with_sprite(s).with_solid();
+    t.reg.define("ghost").with_sprite(s);
+    World& w = t.make();
+    if (plain) w.use_plain_scan();
+    KindId block = t.reg.find_kind("block"), ghost = t.reg.find_kind("ghost");
+    std::vector<Entity*> es;
+    for (size_t i = 0; i < places.size(); ++i) {
+      const Place& p = places[i];
+      Entity& e = w.create(i % 3 ? block : ghost, p.x, p.y);
+      w.set_box(e, 0, 0, p.w, p.h);
+      es.push_back(&e);
+    }
+    // Every entity moves once to another entity's place, so the updates are tested too.
+    for (size_t i = 0; i < es.size(); i += 2) {
+      const Place& p = places[(i * 7 + 3) % places.size()];
+      w.set_pos(*es[i], p.x + 16, p.y);
+    }
+    for (const Place& q : places)
+      for (double dx : {-32.0, -1.0, 0.0, 16.0, 31.0, 2048.0}) {
+        std::vector<bool> a;
+        a.push_back(w.box_meeting(q.x + dx, q.y, 32, 32, kAnyKind));
+        a.push_back(w.box_meeting(q.x + dx, q.y + 8, 1, 1, block, true));
+        a.push_back(w.box_meeting(q.x, q.y + dx, 40, 40, ghost));
+        for (Entity* e : es) {
+          a.push_back(w.place_meeting(*e, q.x + dx, q.y, block));
+          a.push_back(w.place_free(*e, q.x, q.y + dx));
+        }
+        Entity* at = w.instance_position(q.x + dx + 0.5, q.y + 0.5, kAnyKind);
+        a.push_back(at != nullptr);
+        for (Entity* e : es) a.push_back(e == at);
+        answers[plain].push_back(a);
+      }
+  }
+  ASSERT_EQ(answers[0].size(), answers[1].size());
+  for (size_t i = 0; i < answers[0].size(); ++i)
+    for (size_t k = 0; k < answers[0][i].size(); ++k)
+      EXPECT_EQ(answers[0][i][k], answers[1][i][k]) << "query " << i << ", answer " << k;
+  // And the answers are not all alike: the table meets and misses.
+  size_t hits = 0, all = 0;
+  for (const auto& a : answers[0])
+    for (bool b : a) hits += b, ++all;
+  EXPECT_GT(hits, 20u);
+  EXPECT_LT(hits, all / 2);
+}
+
 TEST(Runtime, PositionDestroyRemovesEveryCoveringEntityWithHandling) {
   TestWorld t;
   SpriteId s = t.reg.define_sprite("spr_block", 32, 32);

@@ -79,8 +79,8 @@ struct Entity {
   std::vector<double> vars_;
   std::vector<uint8_t> set_;
   // spatial index bookkeeping
-  int cx0_ = 0, cy0_ = 0, cx1_ = -1, cy1_ = -1;
-  bool indexed_ = false, overflow_ = false;
+  int64_t cx0_ = 0, cy0_ = 0, cx1_ = -1, cy1_ = -1;  // the buckets it is in, inclusive
+  bool indexed_ = false, huge_ = false;
   bool outside_ = false;
   bool dying_ = false;
   bool solid_ = false;  // copied from the kind when indexed
