@@ -2,7 +2,7 @@
 # Installs what the build needs on Debian 12, if it is missing: as root directly, through
 # sudo otherwise, and with a clear message naming the packages when neither works.
 set -e
-PKGS="cmake g++ make libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core libgtest-dev libbenchmark-dev"
+PKGS="cmake g++ make libsdl2-dev libsdl2-mixer-dev libstb-dev fonts-dejavu-core libgtest-dev libbenchmark-dev"
 if [ "$1" = "--test" ]; then
   PKGS="$PKGS xvfb xdotool clang libclang-rt-14-dev"
 fi

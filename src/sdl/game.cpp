@@ -1,6 +1,5 @@
+// The running game: the window, its renderer, the platform, the world and the frame loop.
 #include "sdl/game.h"
-
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,16 +36,11 @@ bool init_sdl(std::string& error) {
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     std::fprintf(stderr, "cubimora: no audio (%s); playing silently\n", SDL_GetError());
-  if (TTF_Init() != 0) {
-    error = std::string("cannot start the font renderer: ") + TTF_GetError();
-    return false;
-  }
   std::fprintf(stderr, "cubimora: video driver %s\n", SDL_GetCurrentVideoDriver());
   return true;
 }
 
 void quit_sdl() {
-  TTF_Quit();
   SDL_Quit();
 }
 
@@ -120,7 +114,7 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
     g->accelerated_ = !(info.flags & SDL_RENDERER_SOFTWARE) && !cfg.script;
   }
 
-  if (!g->fonts_.open(CUBIMORA_FONT_DIR, error)) return nullptr;
+  if (!g->fonts_.open(font_folder(default_font_dir()), error)) return nullptr;
   g->renderer_ = std::make_unique<FrameRenderer>(g->sdl_renderer_, reg, g->fonts_);
   if (!g->renderer_->init(error)) return nullptr;
 

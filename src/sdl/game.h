@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "look/particles.h"
+#include "look/stb_text.h"
 #include "platform/fs_storage.h"
 #include "runtime/world.h"
 #include "sdl/input.h"
 #include "sdl/renderer.h"
 #include "sdl/sdl_platform.h"
-#include "sdl/text.h"
 
 namespace cubi {
 
@@ -29,7 +29,7 @@ struct GameConfig {
   std::string screen;  // start there instead of the start-up screen
 };
 
-// SDL, its audio and SDL2_ttf, once per program. False with a message when video fails.
+// SDL and its audio, once per program. False with a message when video fails.
 bool init_sdl(std::string& error);
 void quit_sdl();
 
@@ -64,7 +64,7 @@ class Game {
   GameConfig cfg_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_renderer_ = nullptr;
-  Fonts fonts_;
+  StbText fonts_;
   std::unique_ptr<FrameRenderer> renderer_;
   std::unique_ptr<SoundOut> sound_;
   std::unique_ptr<SdlDevice> device_;

@@ -1,3 +1,4 @@
+// SDL's events to the game's input events.
 #include "sdl/input.h"
 
 #include <string>

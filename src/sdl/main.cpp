@@ -9,6 +9,7 @@
 
 #include "game/modules.h"
 #include "look/art_sheet.h"
+#include "look/stb_text.h"
 #include "sdl/game.h"
 #include "sdl/options.h"
 #include "sim/script.h"
@@ -84,9 +85,9 @@ int run_script_file(const Options& opt) {
 
 // The contact sheet of every sprite's art as a BMP, the sprites listed on stdout.
 int write_art_sheet(const std::string& path) {
-  Fonts fonts;
+  StbText fonts;
   std::string error;
-  if (!fonts.open(CUBIMORA_FONT_DIR, error)) {
+  if (!fonts.open(font_folder(default_font_dir()), error)) {
     std::fprintf(stderr, "cubimora: %s\n", error.c_str());
     return 2;
   }

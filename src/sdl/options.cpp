@@ -1,3 +1,4 @@
+// The command line of cubimora.
 #include "sdl/options.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// The desktop's answers to the platform interfaces beside sound and effects.
 #include "sdl/sdl_platform.h"
 
 #include <SDL.h>

@@ -3,7 +3,6 @@
 #include "sdl/renderer.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,10 +12,10 @@
 
 #include "game/modules.h"
 #include "look/particles.h"
+#include "look/stb_text.h"
 #include "platform/fs_storage.h"
 #include "platform/headless.h"
 #include "runtime/world.h"
-#include "sdl/text.h"
 #include "state/startup.h"
 
 namespace cubi {
@@ -25,12 +24,11 @@ namespace {
 class Render : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(TTF_Init(), 0);
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, 416, 672, 32, SDL_PIXELFORMAT_ARGB8888);
     r_ = SDL_CreateSoftwareRenderer(surface_);
     ASSERT_TRUE(r_);
     std::string error;
-    ASSERT_TRUE(fonts_.open(CUBIMORA_FONT_DIR, error)) << error;
+    ASSERT_TRUE(fonts_.open(font_folder(default_font_dir()), error)) << error;
     fr_ = std::make_unique<FrameRenderer>(r_, game_registry(), fonts_);
     ASSERT_TRUE(fr_->init(error)) << error;
     Platform pf;
@@ -66,7 +64,7 @@ class Render : public ::testing::Test {
 
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* r_ = nullptr;
-  Fonts fonts_;
+  StbText fonts_;
   std::unique_ptr<FrameRenderer> fr_;
   HeadlessSound sound_{game_registry()};
   HeadlessHaptics haptics_;

@@ -1,19 +1,18 @@
 // A rendered frame of a full difficulty-8 board with fireworks running, through SDL's
 // software renderer into the logical screen (no window): the game's worst drawing case.
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
 
 #include "game/modules.h"
+#include "look/particles.h"
+#include "look/stb_text.h"
 #include "platform/fs_storage.h"
 #include "platform/headless.h"
 #include "runtime/world.h"
-#include "look/particles.h"
 #include "sdl/renderer.h"
-#include "sdl/text.h"
 #include "state/startup.h"
 
 namespace cubi {
@@ -22,7 +21,7 @@ namespace {
 struct Bench {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* r = nullptr;
-  Fonts fonts;
+  StbText fonts;
   std::unique_ptr<FrameRenderer> fr;
   HeadlessSound sound{game_registry()};
   HeadlessHaptics haptics;
@@ -35,11 +34,10 @@ struct Bench {
   Rng pick{5};
 
   bool init() {
-    TTF_Init();
     surface = SDL_CreateRGBSurfaceWithFormat(0, 416, 672, 32, SDL_PIXELFORMAT_ARGB8888);
     r = SDL_CreateSoftwareRenderer(surface);
     std::string error;
-    if (!r || !fonts.open(CUBIMORA_FONT_DIR, error)) return false;
+    if (!r || !fonts.open(font_folder(default_font_dir()), error)) return false;
     fr = std::make_unique<FrameRenderer>(r, game_registry(), fonts);
     if (!fr->init(error)) return false;
     Platform pf;
@@ -122,12 +120,11 @@ BENCHMARK(BM_StepAndRenderFullBoard)->Unit(benchmark::kMillisecond);
 
 // Start-up of the art: every sprite and backdrop drawn and uploaded.
 void BM_GenerateAllArt(benchmark::State& state) {
-  TTF_Init();
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 416, 672, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-  Fonts fonts;
+  StbText fonts;
   std::string error;
-  if (!r || !fonts.open(CUBIMORA_FONT_DIR, error)) {
+  if (!r || !fonts.open(font_folder(default_font_dir()), error)) {
     state.SkipWithError("no software renderer or fonts");
     return;
   }
