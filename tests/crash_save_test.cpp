@@ -73,8 +73,10 @@ TEST(CrashSafeSaves, AFailedWriteLeavesTheOldFile) {
   std::string dir = tmpl;
   FsStorage s(dir);
   ASSERT_TRUE(s.write("cubimorauser.ini", "[User]\nName=Ann\n"));
-  // A directory in the way of the temporary file makes the write fail part-way.
-  std::filesystem::create_directory(dir + "/.cubimorauser.ini.tmp" + std::to_string(getpid()));
+  // Directories in the way of every name the temporary file may take make the write fail.
+  for (int k = 0; k < FsStorage::kTempNames; ++k)
+    std::filesystem::create_directory(dir + "/.cubimorauser.ini.tmp" + std::to_string(getpid()) +
+                                      (k == 0 ? "" : "-" + std::to_string(k)));
   EXPECT_FALSE(s.write("cubimorauser.ini", "[User]\nName=Bob\n"));
   std::string text;
   ASSERT_TRUE(s.read("cubimorauser.ini", text));

@@ -43,6 +43,7 @@ class MemStorage : public Storage {
   }
   bool exists(const std::string& name) override { return files.count(name) > 0; }
   bool remove(const std::string& name) override { return files.erase(name) > 0; }
+  bool keeps(const std::string&) override { return !fail_writes; }
 };
 
 // One run of the game on a given storage; a second Game on the same storage is a restart.
@@ -162,30 +163,34 @@ TEST(StoredFiles, EachWriterKeepsEveryOtherKeyOfItsFile) {
   EXPECT_EQ(v, 0);
 }
 
-// A settings file that is there but cannot be read is replaced by one holding every
-// setting the game has, so neither writer drops the other's keys.
-TEST(StoredFiles, AnUnreadableSettingsFileIsReplacedWhole) {
+// A file that is there but cannot be read is left exactly as it is by every writer: its
+// keys are unknown, and writing would lose them. The other files save as usual.
+TEST(StoredFiles, AnUnreadableFileIsNeverOverwritten) {
   struct Unreadable : MemStorage {
+    std::string blocked;
     bool read(const std::string& name, std::string& out) override {
-      return name != kSettingsFile && MemStorage::read(name, out);
+      return name != blocked && MemStorage::read(name, out);
     }
   };
-  for (bool hint_writer : {false, true}) {
+  for (const char* file : {kSettingsFile, kStatsFile, kUserFile}) {
     Unreadable disk;
-    disk.files[kSettingsFile] = "damaged";
+    disk.blocked = file;
+    disk.files[file] = "damaged";
     Game g(disk);
+    g.load();
     g.st().firsttimetutoral = 1;
     g.st().music = 1;
-    if (hint_writer)
-      save_global6(*g.w);
-    else
-      save_options(*g.w);
-    IniDoc doc = IniDoc::parse(disk.files[kSettingsFile]);
-    double v;
-    ASSERT_TRUE(doc.number(kSettingsSection, "global6", v));
-    EXPECT_EQ(v, 1);
-    ASSERT_TRUE(doc.number(kSettingsSection, "global1", v));
-    EXPECT_EQ(v, 1);
+    g.st().addedtext = "Ann";
+    g.st().blocksdestroyed = 7;
+    save_global6(*g.w);
+    save_options(*g.w);
+    save_game_name(*g.w);
+    save_ach(*g.w);
+    EXPECT_EQ(disk.files[file], "damaged") << file;
+    for (const char* other : {kSettingsFile, kStatsFile, kUserFile})
+      if (std::string(other) != file) {
+        EXPECT_NE(disk.files[other], "") << other << " beside " << file;
+      }
   }
 }
 
@@ -393,19 +398,21 @@ TEST(StoredFiles, OversizedAndUnwritableDirectories) {
     FsStorage s(dir);
     ASSERT_TRUE(s.write(kStatsFile, std::string(FsStorage::kMaxFile + 1, '1')));
     std::string out = "x";
-    EXPECT_FALSE(s.read(kStatsFile, out));  // too big to be ours: reads as missing
+    EXPECT_FALSE(s.read(kStatsFile, out));  // too big to be ours: refused
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(s.write("../escape", "x"));
     EXPECT_FALSE(s.read("../escape", out));
     ASSERT_TRUE(s.write(kUserFile, "[User]\nName=\"Ann\"\n"));
   }
-  // A pipe in a file's place reads as missing at once instead of waiting for a writer.
+  // A pipe in a file's place is refused at once instead of waiting for a writer, and kept.
   ASSERT_EQ(::mkfifo((dir + "/" + kSettingsFile).c_str(), 0644), 0);
   {
     FsStorage s(dir);
     std::string out;
     EXPECT_FALSE(s.read(kSettingsFile, out));
-    EXPECT_FALSE(s.exists(kSettingsFile));
+    EXPECT_TRUE(s.exists(kSettingsFile));
+    EXPECT_FALSE(s.keeps(kSettingsFile));
+    EXPECT_FALSE(s.write(kSettingsFile, "x"));
   }
   // A dead process's temporary file is cleared away by the next start.
   std::string stale = dir + "/.cubimoraach.ini.tmp4194303";
@@ -428,6 +435,131 @@ TEST(StoredFiles, OversizedAndUnwritableDirectories) {
   EXPECT_FALSE(blocked.usable());
   EXPECT_FALSE(blocked.write(kUserFile, "x"));
   std::filesystem::remove_all(dir);
+}
+
+// A stored file that is there but cannot be read (a directory, a pipe, a link, too large) is
+// said on standard error and on screen, played with defaults, and left exactly as it is;
+// the other files save as usual.
+TEST(StoredFiles, FilesThatCannotBeReadAreKeptAndNamed) {
+  namespace fs = std::filesystem;
+  char tmpl[] = "/tmp/cubimora-held-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string root = tmpl;
+  const std::string outside = root + "/outside.ini";
+  const std::string valid_stats = "[Acheviements]\nstat2=99\n";
+  enum Trouble { Directory, Pipe, Link, TooLarge };
+  struct File {
+    const char* name;
+    const char* words;
+  } files[] = {{kSettingsFile, "settings"},
+               {kUserFile, "your name"},
+               {kStatsFile, "statistics"},
+               {kHiFile, "high scores"}};
+  for (Trouble t : {Directory, Pipe, Link, TooLarge}) {
+    for (const File& f : files) {
+      const std::string dir = root + "/save";
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      const std::string at = dir + "/" + f.name;
+      std::string big = valid_stats + std::string(FsStorage::kMaxFile, ';');
+      {
+        std::FILE* o = std::fopen(outside.c_str(), "w");
+        std::fputs(valid_stats.c_str(), o);
+        std::fclose(o);
+      }
+      switch (t) {
+        case Directory: fs::create_directory(at); break;
+        case Pipe: ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); break;
+        case Link: fs::create_symlink(outside, at); break;
+        case TooLarge: {
+          std::FILE* o = std::fopen(at.c_str(), "w");
+          std::fwrite(big.data(), 1, big.size(), o);
+          std::fclose(o);
+        } break;
+      }
+      testing::internal::CaptureStderr();
+      {
+        FsStorage disk(dir);
+        Game g(disk);
+        g.load();
+        EXPECT_EQ(g.st().blocksdestroyed, 0) << f.name;  // defaults: nothing of it was read
+        g.st().addedtext = "Ann";
+        g.st().music = 1;
+        g.st().firsttimetutoral = 1;
+        highscore_offer(*g.w, "Ann", 10);  // the high scores are read when first needed
+        save_global6(*g.w);
+        save_options(*g.w);
+        save_game_name(*g.w);
+        save_ach(*g.w);
+        highscore_write_placeholder(*g.w);
+        EXPECT_EQ(unsaved_line(*g.w), std::string("Not being saved: ") + f.words) << f.name;
+        g.w->enter_screen_now(game_registry().find_screen("main_menu"));
+        g.w->step({});
+        bool shown = false;
+        for (const DrawItem& d : g.w->draws())
+          shown |= d.type == DrawItem::Text && d.text == unsaved_line(*g.w);
+        EXPECT_TRUE(shown) << f.name;
+      }
+      std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_NE(err.find(at), std::string::npos) << err;
+      EXPECT_NE(err.find("changes to " + std::string(f.name) + " will not be saved"),
+                std::string::npos)
+          << err;
+      // Still the same thing in the same place, and the link's target untouched.
+      switch (t) {
+        case Directory: EXPECT_TRUE(fs::is_directory(fs::symlink_status(at))) << f.name; break;
+        case Pipe: EXPECT_TRUE(fs::is_fifo(fs::symlink_status(at))) << f.name; break;
+        case Link: EXPECT_TRUE(fs::is_symlink(fs::symlink_status(at))) << f.name; break;
+        case TooLarge: EXPECT_EQ(fs::file_size(at), big.size()) << f.name; break;
+      }
+      EXPECT_EQ(fs::file_size(outside), valid_stats.size());
+      for (const File& other : files)
+        if (&other != &f) {
+          EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir + "/" + other.name)))
+              << other.name << " beside " << f.name;
+        }
+    }
+  }
+  fs::remove_all(root);
+}
+
+// What a write meets at the temporary file's name cannot stall it or send it elsewhere: a
+// pipe, a link to a file outside the folder, a hard link, a directory.
+TEST(StoredFiles, TheTemporaryFileIsAlwaysOneWeJustMade) {
+  namespace fs = std::filesystem;
+  char tmpl[] = "/tmp/cubimora-temp-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string root = tmpl, dir = root + "/save", outside = root + "/outside";
+  const std::string tmp = dir + "/." + kUserFile + ".tmp" + std::to_string(::getpid());
+  for (int trap = 0; trap < 4; ++trap) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+      std::FILE* o = std::fopen(outside.c_str(), "w");
+      std::fputs("theirs", o);
+      std::fclose(o);
+    }
+    if (trap == 0) {
+      ASSERT_EQ(::mkfifo(tmp.c_str(), 0644), 0);
+    }
+    if (trap == 1) fs::create_symlink(outside, tmp);
+    if (trap == 2) fs::create_hard_link(outside, tmp);
+    if (trap == 3) fs::create_directory(tmp);
+    FsStorage s(dir);
+    ASSERT_TRUE(s.write(kUserFile, "[User]\nName=\"Ann\"\n")) << trap;
+    std::string text;
+    ASSERT_TRUE(s.read(kUserFile, text));
+    EXPECT_EQ(text, "[User]\nName=\"Ann\"\n");
+    EXPECT_TRUE(s.keeps(kUserFile));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(tmp))) << "the trap is left alone: " << trap;
+    std::string theirs;
+    std::FILE* o = std::fopen(outside.c_str(), "r");
+    char buf[16] = {};
+    theirs = std::string(buf, std::fread(buf, 1, sizeof buf, o));
+    std::fclose(o);
+    EXPECT_EQ(theirs, "theirs") << trap;
+  }
+  fs::remove_all(root);
 }
 
 // ---------------------------------------------------------------- high scores

@@ -42,8 +42,13 @@ class Storage {
   virtual bool read(const std::string& name, std::string& out) = 0;
   // Replaces the file as a whole; false when it could not be written (the old file stays).
   virtual bool write(const std::string& name, const std::string& data) = 0;
+  // Something is at that name, a file the game cannot read included.
   virtual bool exists(const std::string& name) = 0;
   virtual bool remove(const std::string& name) = 0;
+  // False when what the game writes to this file is not being kept: the file is there but
+  // cannot be read (it is then left exactly as it is, never written or removed), or its
+  // last write failed, or nothing can be saved at all.
+  virtual bool keeps(const std::string& name) = 0;
 };
 
 class GamesService {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "progress/hiscores.h"
 #include "progress/ini.h"
 #include "progress/saves_detail.h"
 #include "runtime/world.h"
@@ -58,14 +59,13 @@ const NumKey kStats[] = {
     {"count11", &Record::timesplayed, 0, kAny, true},
 };
 
-// `lost` is set when the file is there but could not be read (too big, unreadable): its
-// other keys cannot be kept then, so the writer stores every key the game knows instead.
-IniDoc read_doc(World& w, const char* file, bool* lost = nullptr) {
+// `held` is set when the file is there but could not be read (no permission, too big, not
+// a regular file): its keys are unknown, so it is left exactly as it is and not written.
+IniDoc read_doc(World& w, const char* file, bool* held = nullptr) {
   std::string bytes;
-  if (!w.file_read(file, bytes)) {
-    bytes.clear();
-    if (lost) *lost = w.file_exists(file);
-  }
+  bool ok = w.file_read(file, bytes);
+  if (!ok) bytes.clear();
+  if (held) *held = !ok && w.file_exists(file);
   return IniDoc::parse(bytes);
 }
 
@@ -109,32 +109,80 @@ void load_options(World& w) {
 }
 
 void save_ach(World& w) {
-  IniDoc doc = read_doc(w, kStatsFile);
+  bool held = false;
+  IniDoc doc = read_doc(w, kStatsFile, &held);
+  if (held) return;
   for (const NumKey& k : kStats) write_key(doc, kStatsSection, k, w.st);
   w.file_write(kStatsFile, doc.str());
 }
 
 void save_options(World& w) {
-  bool lost = false;
-  IniDoc doc = read_doc(w, kSettingsFile, &lost);
+  bool held = false;
+  IniDoc doc = read_doc(w, kSettingsFile, &held);
+  if (held) return;
   for (const NumKey& k : kSettings) write_key(doc, kSettingsSection, k, w.st);
-  if (lost) write_key(doc, kSettingsSection, kGlobal6, w.st);
   w.file_write(kSettingsFile, doc.str());
 }
 
 void save_game_name(World& w) {
-  IniDoc doc = read_doc(w, kUserFile);
+  bool held = false;
+  IniDoc doc = read_doc(w, kUserFile, &held);
+  if (held) return;
   doc.set_text(kUserSection, "Name", w.st.addedtext);
   w.file_write(kUserFile, doc.str());
 }
 
 void save_global6(World& w) {
-  bool lost = false;
-  IniDoc doc = read_doc(w, kSettingsFile, &lost);
-  if (lost)
-    for (const NumKey& k : kSettings) write_key(doc, kSettingsSection, k, w.st);
+  bool held = false;
+  IniDoc doc = read_doc(w, kSettingsFile, &held);
+  if (held) return;
   write_key(doc, kSettingsSection, kGlobal6, w.st);
   w.file_write(kSettingsFile, doc.str());
+}
+
+namespace {
+
+// What each stored file holds, in the words the notice uses.
+const struct {
+  const char* const* file;
+  const char* what;
+} kKept[] = {
+    {&kSettingsFile, "settings"},
+    {&kUserFile, "your name"},
+    {&kStatsFile, "statistics"},
+    {&kHiFile, "high scores"},
+};
+
+KindId K_notice = kNoKind;
+
+void notice_draw(World& w, Entity&) {
+  std::string line = unsaved_line(w);
+  if (line.empty()) return;
+  w.draw_rect(0, 0, kScreenW, 18, 0x400000, false, 0.85);
+  w.draw_text(kScreenW / 2, 3, line, 0xFFB0B0, HAlign::Center, VAlign::Top, Font::Small);
+}
+
+}  // namespace
+
+std::string unsaved_line(World& w) {
+  std::string list;
+  int n = 0;
+  for (const auto& k : kKept) {
+    if (w.file_kept(*k.file)) continue;
+    list += (n++ == 0 ? "" : ", ") + std::string(k.what);
+  }
+  if (n == 0) return "";
+  if (n == int(std::size(kKept))) return "Settings and scores are not being saved";
+  return "Not being saved: " + list;
+}
+
+void show_save_notice(World& w) {
+  if (!unsaved_line(w).empty() && !w.exists(K_notice)) w.create(K_notice, 0, 640);
+}
+
+void register_save_notice(Registry& reg) {
+  // Drawn over the whole menu: it must be seen.
+  K_notice = reg.define("objSaveNotice").with_depth(-1000).on(Ev::Draw, notice_draw).id;
 }
 
 }  // namespace cubi

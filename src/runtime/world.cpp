@@ -689,6 +689,10 @@ bool World::file_delete(const std::string& name) {
   return pf_.storage && pf_.storage->remove(name);
 }
 
+bool World::file_kept(const std::string& name) {
+  return pf_.storage && pf_.storage->keeps(name);
+}
+
 bool World::games_available() {
   return pf_.games && pf_.games->available();
 }

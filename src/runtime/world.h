@@ -191,6 +191,7 @@ class World {
   bool file_write(const std::string& name, const std::string& data);
   bool file_exists(const std::string& name);
   bool file_delete(const std::string& name);
+  bool file_kept(const std::string& name);  // false: writes to it are not being kept
   bool games_available();
   bool games_signed_in();
   void games_sign_in();

@@ -153,6 +153,7 @@ void newgame_create(World& w, Entity&) {
     w.st.overalscorebak = 0;
   }
   save_ach(w);
+  show_save_notice(w);
   w.st.customlevels = 0;
   w.st.tutorial = 0;
   w.st.drawbgonceperlvl = 0;
