@@ -37,8 +37,8 @@ export CXX FLAGS OUT DATA="$(pwd)/data"
 printf '%s\n' $CORE_SRCS | xargs -P "${FUZZ_JOBS:-4}" -I{} sh -c '
   o="$OUT/core/$(echo "{}" | tr / _).o"
   if [ ! -f "$o" ] || [ "{}" -nt "$o" ]; then
-    $CXX $FLAGS -fsanitize=fuzzer-no-link -DCUBIMORA_DATA_DIR="\"$DATA\"" \
-      -DCUBIMORA_INSTALL_DATA_DIR="\"/usr/local/share/cubimora\"" -c "{}" -o "$o" || exit 255
+    $CXX $FLAGS -fsanitize=fuzzer-no-link -DCUBIMORA_TREE_DATA_DIR="\"$DATA\"" \
+      -c "{}" -o "$o" || exit 255
   fi'
 objs=""
 for f in $CORE_SRCS; do objs="$objs $OUT/core/$(echo "$f" | tr / _).o"; done

@@ -51,6 +51,18 @@ class Storage {
   virtual bool keeps(const std::string& name) = 0;
 };
 
+// Read-only files that come with the game, by path inside its data ("levels/level01.txt"):
+// a folder on disk for the desktop, files the page preloads in a browser, a phone's bundle.
+enum class AssetRead { Ok, Missing, TooLarge };
+class Assets {
+ public:
+  virtual ~Assets() = default;
+  // The whole file into `out` when it is at most `limit` bytes; `out` is empty otherwise.
+  virtual AssetRead read(const std::string& name, size_t limit, std::string& out) = 0;
+  // The file's name for messages (a path on disk).
+  virtual std::string where(const std::string& name) const = 0;
+};
+
 class GamesService {
  public:
   virtual ~GamesService() = default;
@@ -86,6 +98,7 @@ struct Platform {
   Haptics* haptics = nullptr;
   Device* device = nullptr;
   Storage* storage = nullptr;
+  Assets* assets = nullptr;  // nullptr: the data folder beside the program
   GamesService* games = nullptr;
   Ads* ads = nullptr;
   Effects* effects = nullptr;

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "platform/fs_assets.h"
 #include "runtime/world.h"
 
 namespace cubi {
@@ -120,18 +121,19 @@ void custom_levels_use_dir(const std::string& dir) {
   g_loaded.fill(false);
 }
 
-std::string custom_level_path(int n) {
-  char base[32];
-  std::snprintf(base, sizeof base, "/levels/level%02d.txt", n);
-  if (!g_level_dir.empty()) return g_level_dir + (base + 7);
-  for (const char* dir : {CUBIMORA_DATA_DIR, CUBIMORA_INSTALL_DATA_DIR}) {
-    std::string p = std::string(dir) + base;
-    if (std::ifstream(p).good()) return p;
-  }
-  return std::string(CUBIMORA_DATA_DIR) + base;
+std::string custom_level_asset(int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "levels/level%02d.txt", n);
+  return name;
 }
 
-const CustomLevel& custom_level(int n) {
+std::string custom_level_path(int n) {
+  std::string name = custom_level_asset(n);
+  if (!g_level_dir.empty()) return g_level_dir + "/" + name.substr(name.find('/') + 1);
+  return program_assets().where(name);
+}
+
+const CustomLevel& custom_level(int n, Assets* assets) {
   static std::array<CustomLevel, kCusLevels + 1> levels;
   if (n < 1 || n > kCusLevels) {
     static CustomLevel none = [] {
@@ -145,23 +147,30 @@ const CustomLevel& custom_level(int n) {
   CustomLevel& lv = levels[size_t(n)];
   if (!g_loaded[size_t(n)]) {
     g_loaded[size_t(n)] = true;
-    std::string path = custom_level_path(n);
-    std::ifstream f(path, std::ios::binary);
-    std::string err;
-    if (!f) {
-      empty_board(lv);
-      lv.error = "cannot read " + path;
-    } else {
-      // Read one byte past the limit at most: a huge file is refused without being read.
-      std::string text(64 * 1024 + 1, '\0');
-      f.read(text.data(), std::streamsize(text.size()));
-      text.resize(size_t(f.gcount()));
-      if (text.size() > 64 * 1024) {
+    // A folder chosen for trying levels out comes before the data the game ships with.
+    std::unique_ptr<FsAssets> chosen;
+    std::string name = custom_level_asset(n);
+    if (!g_level_dir.empty()) {
+      chosen = std::make_unique<FsAssets>(std::vector<std::string>{g_level_dir});
+      assets = chosen.get();
+      name = name.substr(name.find('/') + 1);
+    } else if (!assets) {
+      assets = &program_assets();
+    }
+    std::string path = assets->where(name);
+    std::string text, err;
+    switch (assets->read(name, 64 * 1024, text)) {
+      case AssetRead::Missing:
+        empty_board(lv);
+        lv.error = "cannot read " + path;
+        break;
+      case AssetRead::TooLarge:
         empty_board(lv);
         lv.error = path + " is too large to be a level";
-      } else if (!parse_custom_level(text, lv, err)) {
-        lv.error = path + ": " + err;
-      }
+        break;
+      case AssetRead::Ok:
+        if (!parse_custom_level(text, lv, err)) lv.error = path + ": " + err;
+        break;
     }
     if (!lv.error.empty())
       std::fprintf(stderr, "cubimora: custom level %d: %s\n", n, lv.error.c_str());
@@ -293,7 +302,7 @@ void button_step(World& w, Entity& e) {
 void button_draw(World& w, Entity& e) {
   int n = level_of_kind(K_button, e.kind);
   w.draw_self(e);
-  const std::string& name = custom_level(n).name;
+  const std::string& name = custom_level(n, w.pf().assets).name;
   std::string label = "Level " + std::to_string(n);
   if (!name.empty() && name.size() <= 16) label = std::to_string(n) + ". " + name;
   if (e.has_box())
@@ -344,7 +353,7 @@ void error_draw(World& w, Entity& e) {
   w.draw_rect(16, 240, 400, 400, kBlack);
   w.draw_text(208, 270, "Custom level " + std::to_string(n) + " could not be loaded.", kYellow,
               HAlign::Center, VAlign::Middle);
-  const std::string& err = custom_level(n).error;
+  const std::string& err = custom_level(n, w.pf().assets).error;
   // The reason, cut into lines that fit the panel.
   constexpr size_t kWidth = 40;
   double y = 310;
@@ -385,7 +394,7 @@ void custom_layout(World& w) {
   w.flush_textures();
   w.create(K_controller, 0, 640);
   w.create(K_counter, 0, 640);
-  const CustomLevel& lv = custom_level(n);
+  const CustomLevel& lv = custom_level(n, w.pf().assets);
   for (int row = 0; row < kBoardRows; ++row)
     for (int col = 0; col < kBoardCols; ++col)
       if (KindId k = kind_of_cell(lv.at(col, row)); k != kNoKind) w.create(k, col * 32, row * 32);

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace cubi {
 
 class Registry;
@@ -34,16 +36,19 @@ struct CustomLevel {
 // an empty board.
 bool parse_custom_level(std::string_view text, CustomLevel& out, std::string& error);
 
-// The file of custom level n (1 to 10): in the source tree's data folder, else the installed one.
+// Custom level n (1 to 10) inside the game's data ("levels/level01.txt").
+std::string custom_level_asset(int n);
+// Its file on disk, for messages: in the chosen folder, else beside the program.
 std::string custom_level_path(int n);
 
 // Reads the level files from `dir` from now on (empty: the usual places) and forgets the levels
 // loaded so far, so edited or other levels can be tried without a rebuild.
 void custom_levels_use_dir(const std::string& dir);
 
-// Custom level n, loaded once on first use. A missing or broken file gives an empty board with
-// `error` set (and one line on standard error); n outside 1..10 gives an empty board too.
-const CustomLevel& custom_level(int n);
+// Custom level n, loaded once on first use from `assets` (nullptr: the data beside the
+// program). A missing or broken file gives an empty board with `error` set (and one line on
+// standard error); n outside 1..10 gives an empty board too.
+const CustomLevel& custom_level(int n, Assets* assets = nullptr);
 
 // The colour blocks of a level by colour (red, light blue, green, yellow, orange, blue).
 std::array<int, 6> custom_level_colours(const CustomLevel& lv);

@@ -110,11 +110,15 @@ int main(int argc, char** argv) {
   Options opt;
   std::string error;
   if (!parse_options(args, opt, error)) {
-    std::fprintf(stderr, "cubimora: %s\n%s", error.c_str(), usage_text());
+    std::fprintf(stderr, "cubimora: %s (cubimora --help lists the options)\n", error.c_str());
     return 2;
   }
   if (opt.help) {
     std::fputs(usage_text(), stdout);
+    return 0;
+  }
+  if (opt.version) {
+    std::fputs(version_text(), stdout);
     return 0;
   }
   if (!init_sdl(error)) {

@@ -1,4 +1,4 @@
-// The command line of cubimora.
+// The command line of cubimora: its options, their checks and the help text.
 #include "sdl/options.h"
 
 #include <charconv>
@@ -9,15 +9,25 @@ const char* usage_text() {
   return "usage: cubimora [OPTIONS]\n"
          "  --device desktop|android|ios  play as that device (tap wording, double tap,\n"
          "                                haptic effects logged on standard error)\n"
+         "                                default: desktop\n"
          "  --save-dir DIR                keep the settings and scores in DIR\n"
+         "                                default: ~/.local/share/cubimora/Cubimora\n"
          "  --seed N                      start the random generator from N\n"
+         "                                default: from the clock\n"
          "  --fullscreen                  start in full screen (F11 or Alt+Enter toggles)\n"
-         "  --script FILE                 run a scenario script in the real game\n"
+         "                                default: as the window was left last time\n"
+         "  --script FILE                 run a scenario script in the real game, then quit\n"
          "                                (extra command: screenshot FILE.bmp)\n"
+         "                                default: none, the game is played\n"
          "  --screen NAME                 start on that screen (for trying screens out)\n"
-         "  --art-sheet FILE.bmp          draw every sprite on one sheet and list them\n"
-         "  --help                        show this text\n";
+         "                                default: the start-up screen\n"
+         "  --art-sheet FILE.bmp          draw every sprite on one sheet, list them, quit\n"
+         "                                default: none\n"
+         "  --version                     print the name and version, quit\n"
+         "  --help                        show this text, quit\n";
 }
+
+const char* version_text() { return "cubimora " CUBIMORA_VERSION "\n"; }
 
 bool parse_options(const std::vector<std::string>& args, Options& o, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
@@ -51,6 +61,9 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
     if (a == "--help" || a == "-h") {
       if (!no_value()) return false;
       o.help = true;
+    } else if (a == "--version") {
+      if (!no_value()) return false;
+      o.version = true;
     } else if (a == "--fullscreen") {
       if (!no_value()) return false;
       o.fullscreen = true;

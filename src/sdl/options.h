@@ -16,6 +16,7 @@ struct Options {
   uint64_t seed = 0;
   bool fullscreen = false;
   bool help = false;
+  bool version = false;   // --version: print the name and version
   std::string script;     // --script FILE
   std::string screen;     // --screen NAME: start on that screen (to try screens out)
   std::string art_sheet;  // --art-sheet FILE: every sprite's picture on one sheet
@@ -24,5 +25,7 @@ struct Options {
 // False with a message in `error` on a bad command line.
 bool parse_options(const std::vector<std::string>& args, Options& o, std::string& error);
 const char* usage_text();
+// "cubimora 2.4.0": the name and the project's version.
+const char* version_text();
 
 }  // namespace cubi
