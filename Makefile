@@ -45,6 +45,15 @@ FUZZ_BRIEF ?= 5
 fuzz:
 	@FUZZ_BUILD=$(BUILD)-fuzz ./fuzz/run.sh $(FUZZ_SECONDS)
 
+# The Debian package of the game: $(BUILD)/cubimora_VERSION_ARCH.deb (README: Installing).
+.PHONY: package
+package:
+	@./scripts/setup-deps.sh
+	@./scripts/setup-deps.sh --package
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@cd $(BUILD) && cpack -G DEB | sed -n 's/^CPack: - package: //p'
+
 # Every benchmark with its goal, then the simulation speed, frame time, start-up and memory.
 bench: deps configure
 	@cmake --build $(BUILD) -j $(JOBS)

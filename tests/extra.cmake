@@ -21,3 +21,20 @@ if(TARGET cubimora)
             $<TARGET_FILE:cubimora-sim> $<TARGET_FILE:xwd_probe>)
   set_tests_properties(xvfb.real_input PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
 endif()
+
+# The Debian package, built and unpacked into a temporary root and run from there. A
+# sanitizer build is no package anyone ships, so only the plain build makes one.
+if(TARGET cubimora AND NOT CUBIMORA_SANITIZE)
+  add_test(NAME package.deb
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/run_package_test.sh ${CMAKE_BINARY_DIR}
+            ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
+  set_tests_properties(package.deb PROPERTIES TIMEOUT 300)
+endif()
+
+# The core, cubimora-sim and the core tests configure and build where no SDL2 can be found.
+if(NOT CUBIMORA_SANITIZE)
+  add_test(NAME build.without_sdl
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/build_without_sdl.sh ${CMAKE_SOURCE_DIR}
+            ${CMAKE_BINARY_DIR}/without-sdl 3)
+  set_tests_properties(build.without_sdl PROPERTIES TIMEOUT 900)
+endif()
