@@ -22,8 +22,8 @@ targets=$(cmake --build "$OUT/auto" --target help)
 echo "$targets" | grep -q "cubimora-sim" || fail "no cubimora-sim target"
 echo "$targets" | grep -q "cubimora_tests" || fail "no cubimora_tests target"
 echo "$targets" | grep -qE '\.\.\. cubimora$' && fail "a desktop target was made without SDL"
-cmake --build "$OUT/auto" -j "$JOBS" --target cubimora-sim >"$OUT/build.log" 2>&1 ||
-  { tail -30 "$OUT/build.log"; fail "cubimora-sim does not build without SDL"; }
+cmake --build "$OUT/auto" -j "$JOBS" --target cubimora-sim cubimora_look >"$OUT/build.log" 2>&1 ||
+  { tail -30 "$OUT/build.log"; fail "cubimora-sim or the look layer does not build without SDL"; }
 printf 'seed 7\nstart\nframes 150\nexpect screen "main_menu"\nprint hash\n' |
   "$OUT/auto/cubimora-sim" >"$OUT/sim.out" 2>&1 || { cat "$OUT/sim.out"; fail "the sim built without SDL failed its script"; }
 echo "without SDL: cubimora-sim built and ran: $(cat "$OUT/sim.out")"
