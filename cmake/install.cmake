@@ -21,23 +21,19 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/cubimora.svg
 
 # The fixed-size icons, painted at build time by a small program of ours (stb_image_write).
 set(CUBIMORA_ICON_SIZES 16 24 32 48 64 128 256)
-find_path(STB_INCLUDE_DIR stb/stb_image_write.h)
 set(PKG_FILES)
-if(STB_INCLUDE_DIR)
-  add_executable(icon_png ${PROJECT_SOURCE_DIR}/packaging/icon_png.cpp)
-  target_include_directories(icon_png SYSTEM PRIVATE ${STB_INCLUDE_DIR})
-  foreach(size ${CUBIMORA_ICON_SIZES})
-    set(png ${PKG_OUT}/icons/${size}x${size}/${CUBIMORA_ID}.png)
-    add_custom_command(OUTPUT ${png}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${PKG_OUT}/icons/${size}x${size}
-      COMMAND icon_png ${size} ${png}
-      DEPENDS icon_png VERBATIM)
-    list(APPEND PKG_FILES ${png})
-    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-  endforeach()
-else()
-  message(STATUS "stb_image_write.h not found (Debian: libstb-dev): no PNG icons")
-endif()
+# STB_INCLUDE_DIR: the folder of Debian's stb headers, which the look layer needs already.
+add_executable(icon_png ${PROJECT_SOURCE_DIR}/packaging/icon_png.cpp)
+target_include_directories(icon_png SYSTEM PRIVATE ${STB_INCLUDE_DIR})
+foreach(size ${CUBIMORA_ICON_SIZES})
+  set(png ${PKG_OUT}/icons/${size}x${size}/${CUBIMORA_ID}.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PKG_OUT}/icons/${size}x${size}
+    COMMAND icon_png ${size} ${png}
+    DEPENDS icon_png VERBATIM)
+  list(APPEND PKG_FILES ${png})
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
 
 # The manual page and the package's changelog, compressed as Debian wants them.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/cubimora.6 ${PKG_OUT}/cubimora.6 @ONLY)
