@@ -97,14 +97,17 @@ int main(int argc, char** argv) {
       double r = 0, g = 0, b = 0, a = 0;
       for (int j = 0; j < k; ++j)
         for (int i = 0; i < k; ++i) {
-          Rgba c = sample(s, (x + (i + 0.5) / k) * 256.0 / size, (y + (j + 0.5) / k) * 256.0 / size);
+          Rgba c =
+              sample(s, (x + (i + 0.5) / k) * 256.0 / size, (y + (j + 0.5) / k) * 256.0 / size);
           r += c.r * c.a;
           g += c.g * c.a;
           b += c.b * c.a;
           a += c.a;
         }
       unsigned char* p = &px[(size_t(y) * size + x) * 4];
-      auto byte = [](double v) { return (unsigned char)std::lround(std::clamp(v, 0.0, 1.0) * 255); };
+      auto byte = [](double v) {
+        return (unsigned char)std::lround(std::clamp(v, 0.0, 1.0) * 255);
+      };
       p[0] = a > 0 ? byte(r / a) : 0;
       p[1] = a > 0 ? byte(g / a) : 0;
       p[2] = a > 0 ? byte(b / a) : 0;

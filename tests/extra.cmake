@@ -38,3 +38,12 @@ if(NOT CUBIMORA_SANITIZE)
             ${CMAKE_BINARY_DIR}/without-sdl 3)
   set_tests_properties(build.without_sdl PROPERTIES TIMEOUT 900)
 endif()
+
+# The window's size, place and full-screen state between runs, and F11 on and off, in a real
+# X window without a window manager.
+if(TARGET cubimora)
+  add_test(NAME xvfb.window
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/run_window_test.sh $<TARGET_FILE:cubimora>
+            $<TARGET_FILE:cubimora-sim> $<TARGET_FILE:xwd_probe>)
+  set_tests_properties(xvfb.window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()

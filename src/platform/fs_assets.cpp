@@ -60,7 +60,8 @@ std::string FsAssets::program_folder() {
 std::vector<std::string> FsAssets::program_dirs() {
   std::vector<std::string> dirs;
   std::string here = program_folder();
-  if (!here.empty()) dirs.push_back((fs::path(here) / CUBIMORA_DATA_FROM_BIN).lexically_normal().string());
+  if (!here.empty())
+    dirs.push_back((fs::path(here) / CUBIMORA_DATA_FROM_BIN).lexically_normal().string());
   if (*CUBIMORA_TREE_DATA_DIR) dirs.push_back(CUBIMORA_TREE_DATA_DIR);
   return dirs;
 }

@@ -10,6 +10,7 @@
 #include "game/modules.h"
 #include "look/viewport.h"
 #include "sdl/mixer_sound.h"
+#include "sdl/window_state.h"
 #include "state/startup.h"
 
 namespace cubi {
@@ -67,18 +68,45 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
   g->cfg_ = cfg;
   const Registry& reg = game_registry();
 
-  int w = int(kScreenW), h = int(kScreenH);
-  SDL_Rect usable;
-  if (!cfg.script && SDL_GetDisplayUsableBounds(0, &usable) == 0)
-    initial_window_size(usable.w, usable.h, w, h);
+  std::string dir = cfg.save_dir;
+  if (dir.empty()) {
+    if (char* p = SDL_GetPrefPath("cubimora", "Cubimora")) {
+      dir = p;
+      SDL_free(p);
+    }
+  }
+  g->storage_ = std::make_unique<FsStorage>(dir);
+
+  // The window as the player left it; a script always gets the same plain window.
+  WindowRect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kScreenW), int(kScreenH)};
+  bool full = cfg.fullscreen;
+  if (!cfg.script) {
+    std::vector<WindowRect> screens;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect b;
+      if (SDL_GetDisplayUsableBounds(i, &b) == 0) screens.push_back({b.x, b.y, b.w, b.h});
+    }
+    std::string text;
+    WindowState last;
+    if (g->storage_->read(kWindowFile, text)) last = parse_window_state(text);
+    if (last.known && !screens.empty()) {
+      place = place_window(last.rect, screens, int(kScreenW) / 4, int(kScreenH) / 4);
+      full = full || last.fullscreen;
+    } else if (!screens.empty()) {
+      initial_window_size(screens[0].w, screens[0].h, place.w, place.h);
+      place.x = screens[0].x + (screens[0].w - place.w) / 2;
+      place.y = screens[0].y + (screens[0].h - place.h) / 2;
+    }
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  g->window_ =
-      SDL_CreateWindow("Cubimora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (full) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  g->window_ = SDL_CreateWindow("Cubimora", place.x, place.y, place.w, place.h, flags);
   if (!g->window_) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return nullptr;
   }
+  g->windowed_ = place;
+  if (!full) g->windowed_ = g->window_rect();
   SDL_SetWindowMinimumSize(g->window_, int(kScreenW) / 4, int(kScreenH) / 4);
   // Physical keys type into the game's text buffer (the name entry has its own keyboard too).
   SDL_StartTextInput();
@@ -126,14 +154,6 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
     SDL_FreeSurface(s);
   }
 
-  std::string dir = cfg.save_dir;
-  if (dir.empty()) {
-    if (char* p = SDL_GetPrefPath("cubimora", "Cubimora")) {
-      dir = p;
-      SDL_free(p);
-    }
-  }
-  g->storage_ = std::make_unique<FsStorage>(dir);
   g->sound_ = make_mixer_sound(reg);
   g->device_ = std::make_unique<SdlDevice>(cfg.device, cfg.network);
   g->haptics_ = std::make_unique<SdlHaptics>(cfg.device != DeviceKind::Desktop);
@@ -182,9 +202,36 @@ InputContext Game::context() const {
   return c;
 }
 
+WindowRect Game::window_rect() const {
+  WindowRect r;
+  SDL_GetWindowPosition(window_, &r.x, &r.y);
+  SDL_GetWindowSize(window_, &r.w, &r.h);
+  return r;
+}
+
+bool Game::fullscreen() const {
+  return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 void Game::toggle_fullscreen() {
-  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  bool full = fullscreen();
+  if (!full) windowed_ = window_rect();  // what leaving full screen again comes back to
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Out of full screen the window takes its own size and place again at once. Without a
+  // window manager nobody else would tell SDL, which went on drawing for the whole screen.
+  if (full && windowed_.w > 0 && windowed_.h > 0) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+  exposed_ = true;
+}
+
+void Game::remember_window() {
+  WindowState s;
+  s.known = true;
+  s.fullscreen = fullscreen();
+  s.rect = s.fullscreen ? windowed_ : window_rect();
+  if (s.rect.w > 0 && s.rect.h > 0) storage_->write(kWindowFile, format_window_state(s));
 }
 
 void Game::pump(bool take_input) {
@@ -284,6 +331,7 @@ int Game::run() {
     int wait_ms = int((next - now) * 1000.0 / freq);
     SDL_Delay(Uint32(std::max(wait_ms, 1)));
   }
+  remember_window();
   return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "sdl/input.h"
 #include "sdl/renderer.h"
 #include "sdl/sdl_platform.h"
+#include "sdl/window_state.h"
 
 namespace cubi {
 
@@ -60,6 +61,10 @@ class Game {
  private:
   Game() = default;
   InputContext context() const;
+  WindowRect window_rect() const;
+  bool fullscreen() const;
+  // Keeps the window's place, size and full-screen state for the next run.
+  void remember_window();
 
   GameConfig cfg_;
   SDL_Window* window_ = nullptr;
@@ -79,6 +84,7 @@ class Game {
   bool rendered_ = false;
   bool first_frame_logged_ = false;
   bool accelerated_ = false;  // a graphics card draws (not SDL's software renderer)
+  WindowRect windowed_;       // the window's place and size out of full screen
   bool exposed_ = true;       // the window needs the picture again (shown, resized, uncovered)
   void show_frame(bool force);
 };

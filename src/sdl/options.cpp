@@ -27,7 +27,9 @@ const char* usage_text() {
          "  --help                        show this text, quit\n";
 }
 
-const char* version_text() { return "cubimora " CUBIMORA_VERSION "\n"; }
+const char* version_text() {
+  return "cubimora " CUBIMORA_VERSION "\n";
+}
 
 bool parse_options(const std::vector<std::string>& args, Options& o, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {

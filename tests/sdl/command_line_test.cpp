@@ -20,8 +20,8 @@ struct CliRun {
 
 // Runs the game with `args`; `out` gets standard output, or standard error with `err`.
 CliRun game(const std::string& args, bool err = false) {
-  std::string cmd = std::string("'") + CUBIMORA_GAME + "' " + args +
-                    (err ? " 2>&1 >/dev/null" : " 2>/dev/null");
+  std::string cmd =
+      std::string("'") + CUBIMORA_GAME + "' " + args + (err ? " 2>&1 >/dev/null" : " 2>/dev/null");
   CliRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -74,8 +74,8 @@ TEST(CommandLine, HelpGivesEveryOptionWithItsDefault) {
   }
   close();
   // Every option the parser takes is in the text.
-  for (const char* opt : {"--device", "--save-dir", "--seed", "--fullscreen", "--script", "--screen",
-                          "--art-sheet", "--version", "--help"}) {
+  for (const char* opt : {"--device", "--save-dir", "--seed", "--fullscreen", "--script",
+                          "--screen", "--art-sheet", "--version", "--help"}) {
     EXPECT_TRUE(seen.count(opt)) << opt << " is not in --help";
     Options o;
     std::string error;
