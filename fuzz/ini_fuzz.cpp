@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "progress/ini.h"
@@ -25,6 +26,34 @@ const std::pair<const char*, const char*> kProbes[] = {
 
 void check(bool ok) {
   if (!ok) std::abort();
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// How many lines of `text` set `key` in a section named `section`, by the reader's rules.
+size_t copies_in_section(std::string_view text, std::string_view section, std::string_view key) {
+  size_t n = 0, pos = 0;
+  bool inside = false, first = true;
+  while (pos < text.size()) {
+    size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? nl : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() : nl + 1;
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (first && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    first = false;
+    std::string_view t = trimmed(line);
+    if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
+      inside = trimmed(t.substr(1, t.size() - 2)) == section;
+    } else if (inside && !t.empty() && t.front() != ';' && t.front() != '#') {
+      size_t eq = line.find('=');
+      if (eq != std::string_view::npos && trimmed(line.substr(0, eq)) == key) ++n;
+    }
+  }
+  return n;
 }
 
 }  // namespace
@@ -71,8 +100,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     double r = 0;
     check(IniDoc::parse(n.str()).number(target.first, target.second, r) && r == v);
   }
+  // A rewrite leaves exactly one value for its key in its section, however many copies
+  // of the key the file held there.
+  check(copies_in_section(written.str(), target.first, target.second) == 1);
+  // Every value the configuration reader sees is trimmed and on one line.
+  for (const std::string& cfg : doc.values(target.second))
+    check(cfg.find('\n') == std::string::npos &&
+          (cfg.empty() || (cfg.front() != ' ' && cfg.back() != ' ')));
   double parsed;
   if (cubi::ini_parse_number(value, parsed)) check(std::isfinite(parsed));
+  // "+-1" and its kin are malformed, never a negative number.
+  if (value.size() > 1 && value[0] == '+' && (value[1] == '-' || value[1] == '+'))
+    check(!cubi::ini_parse_number(value, parsed));
   std::string name = cubi::clean_name(value, 5);
   check(cubi::utf8_length(name) <= 5 && cubi::clean_name(name, 5) == name);
   return 0;

@@ -22,9 +22,9 @@ if ! "$CXX" -fsanitize=fuzzer "$probe" -o "$OUT/probe" >/dev/null 2>&1; then
 fi
 
 FLAGS="-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc"
-"$CXX" $FLAGS fuzz/ini_fuzz.cpp src/progress/ini.cpp -o "$OUT/ini_fuzz"
+"$CXX" $FLAGS fuzz/ini_fuzz.cpp src/progress/ini.cpp src/runtime/format.cpp -o "$OUT/ini_fuzz"
 "$CXX" $FLAGS fuzz/hiscore_fuzz.cpp src/progress/hiscore_file.cpp src/progress/ini.cpp \
-  -o "$OUT/hiscore_fuzz"
+  src/runtime/format.cpp -o "$OUT/hiscore_fuzz"
 
 # The script checker and the level reader need the whole core (the registry knows every
 # kind and screen by name); build it once into an archive.

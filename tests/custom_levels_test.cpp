@@ -5,6 +5,7 @@
 #include "progress/custom_levels.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,7 @@ TEST(CustomLevelFile, BrokenFilesSayWhyAndGiveAnEmptyBoard) {
       {"eighteen rows", level_text("x", eighteen), "18 rows"},
       {"unknown key", "colour = red\n" + level_text("x", ok), "line 1: unknown setting"},
       {"binary junk", std::string("\x01\x02\xff\n", 4), "cells instead of 13"},
+      {"no colours at all", level_text("x", blank_rows()), "no colour blocks"},
   };
   for (const Case& c : cases) {
     CustomLevel lv;
@@ -129,8 +131,13 @@ TEST(CustomLevelFile, AMissingOrBrokenLevelShowsAnEmptyBoardAndSaysSo) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream(dir / "level02.txt") << "name = broken\nRRRR\n";
+  // A pipe or a directory in a level's place is refused at once, never waited on.
+  ASSERT_EQ(::mkfifo((dir / "level03.txt").c_str(), 0644), 0);
+  fs::create_directory(dir / "level04.txt");
   custom_levels_use_dir(dir.string());
-  for (int n : {1, 2}) {
+  EXPECT_NE(custom_level(3).error.find("cannot read"), std::string::npos);
+  EXPECT_NE(custom_level(4).error.find("cannot read"), std::string::npos);
+  for (int n : {1, 2, 3, 4}) {
     Game g;
     g.enter("Cus_level" + std::to_string(n));
     EXPECT_FALSE(custom_level(n).error.empty()) << n;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -128,6 +129,96 @@ TEST(StoredFiles, NumbersReadBackExactly) {
   }
   EXPECT_EQ(ini_format_number(22.5), "22.5");
   EXPECT_EQ(ini_format_number(100), "100");
+}
+
+// Malformed numbers are refused by every reader that takes them: the save files' keys and
+// the high-score file's scores.
+TEST(StoredFiles, MalformedSignsAreRefused) {
+  struct Case {
+    const char* text;
+    bool ok;
+    double value;
+  } cases[] = {{"+1", true, 1},     {"-1", true, -1},  {"+-1", false, 0},   {"-+1", false, 0},
+               {"++1", false, 0},   {"+", false, 0},   {"\"+2\"", true, 2}, {"+ 1", false, 0},
+               {"1e3", true, 1000}, {"+.5", true, 0.5}};
+  for (const Case& c : cases) {
+    double v = 0;
+    EXPECT_EQ(ini_parse_number(c.text, v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+    std::string file = std::string(kHiVersionLine) + "\n" + c.text + " \"a\"\n";
+    EXPECT_EQ(hiscore_parse(file).size(), c.ok ? 1u : 0u) << c.text;
+  }
+}
+
+// A rewrite leaves one value for a key, however many copies the file held, and only in the
+// section it was asked for.
+TEST(StoredFiles, ARewriteLeavesOneValueForAKey) {
+  struct Case {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"[s]\nk=1\nk=2\n", "[s]\nk=3\n"},
+      {"[s]\nk=1\nj=0\nk=2\nk=4\n", "[s]\nk=3\nj=0\n"},
+      {"[s]\nk=1\n[t]\nk=5\n[s]\nk=2\n", "[s]\nk=3\n[t]\nk=5\n[s]\n"},
+      {"[t]\nk=5\n[s]\nk=1\n", "[t]\nk=5\n[s]\nk=3\n"},
+      {"\xEF\xBB\xBF[s]\nk=1\nk=2\n", "\xEF\xBB\xBF[s]\nk=3\n"},
+  };
+  for (const Case& c : cases) {
+    IniDoc doc = IniDoc::parse(c.before);
+    doc.set_number("s", "k", 3);
+    EXPECT_EQ(doc.str(), c.after) << c.before;
+    double v;
+    IniDoc back = IniDoc::parse(doc.str());
+    ASSERT_TRUE(back.number("s", "k", v));
+    EXPECT_EQ(v, 3);
+  }
+}
+
+// Whatever the record holds (a hand-edited file credited twice, a script's huge value), the
+// game writes only what its own reader takes back: at and beyond every limit of every key.
+TEST(StoredFiles, EveryWrittenValueReadsBack) {
+  for (const StoredNumber& k : stored_numbers()) {
+    const double big = 1e300;
+    for (double v : {k.lo, k.hi, k.lo - 1, k.hi + 1, k.hi + 0.5, k.lo + 0.5, big, -big, 1e15 + 1}) {
+      MemStorage disk;
+      {
+        Game g(disk);
+        g.st().*k.field = v;
+        save_ach(*g.w);
+        save_options(*g.w);
+        save_global6(*g.w);
+      }
+      double want = std::clamp(k.whole ? std::floor(v) : v, k.lo, k.hi);
+      Game back(disk);
+      back.st().*k.field = -12345;  // shows whether the key was taken
+      back.load();
+      if (std::string(k.key) == "count11") want += 1;  // the start itself counts
+      EXPECT_EQ(back.st().*k.field, want) << k.key << " written from " << v;
+    }
+  }
+}
+
+// Indices edited back by hand credit their thresholds again, but the completed total never
+// passes the number of achievements.
+TEST(Achievements, TheCompletedTotalStopsAtFiftyFour) {
+  Record st;
+  st.achamountcmplete = 50;
+  st.blocksdestroyed = 1e9;
+  st.blocksdestroyedcompnum = 0;
+  credit_achievements(st);
+  EXPECT_EQ(st.achamountcmplete, 54);
+  MemStorage disk;
+  {
+    Game g(disk);
+    g.st() = st;
+    save_ach(*g.w);
+  }
+  Game back(disk);
+  back.load();
+  EXPECT_EQ(back.st().achamountcmplete, 54);
+  EXPECT_EQ(back.st().blocksdestroyed, 1e9);
 }
 
 // ---------------------------------------------------------------- partial writes

@@ -219,6 +219,14 @@ TEST(ServiceConfig, IdentifiersComeFromTheFileWithFakeDefaults) {
   EXPECT_EQ(config_value("ad_units = x\nad_unit = y\nad_unit = z\n", "ad_unit", "d"), "z");
   EXPECT_EQ(config_value(std::string(300, 'a'), "ad_unit", "d"), "d");
   EXPECT_EQ(config_value("ad_unit = " + std::string(300, 'a'), "ad_unit", "d"), "d");
+  // A byte-order mark from an editor does not hide the first key; the reader is the save
+  // files' own.
+  EXPECT_EQ(config_value("\xEF\xBB\xBF"
+                         "ad_unit = abc\n",
+                         "ad_unit", "d"),
+            "abc");
+  EXPECT_EQ(config_value("\xEF\xBB\xBF[ids]\nad_unit = abc\n", "ad_unit", "d"), "abc");
+  EXPECT_EQ(config_value("; ad_unit = abc\n", "ad_unit", "d"), "d");
 
   Game plain;
   EXPECT_EQ(ad_unit_id(*plain.w), "test-ad-unit-0000");

@@ -2,7 +2,8 @@
 #include "platform/fs_assets.h"
 
 #include <filesystem>
-#include <fstream>
+
+#include "platform/regular_file.h"
 
 #ifndef CUBIMORA_DATA_FROM_BIN
 #define CUBIMORA_DATA_FROM_BIN "../share/cubimora"
@@ -36,18 +37,15 @@ AssetRead FsAssets::read(const std::string& name, size_t limit, std::string& out
   // Names are paths inside the data folder; nothing may reach out of it.
   if (dir_.empty() || name.empty() || name[0] == '/' || name.find("..") != std::string::npos)
     return AssetRead::Missing;
-  std::error_code ec;
-  if (!fs::is_regular_file(where(name), ec)) return AssetRead::Missing;
-  std::ifstream f(where(name), std::ios::binary);
-  if (!f) return AssetRead::Missing;
-  // One byte past the limit at most: a huge file is refused without being read.
-  std::string text(limit + 1, '\0');
-  f.read(text.data(), std::streamsize(text.size()));
-  text.resize(size_t(f.gcount()));
-  if (text.size() > limit) return AssetRead::TooLarge;
-  if (f.bad()) return AssetRead::Missing;
-  out = std::move(text);
-  return AssetRead::Ok;
+  // A pipe or device in a file's place must not stall the game: it is refused at once.
+  std::string why;
+  switch (read_regular_file(where(name), limit, out, why, true)) {
+    case FileRead::Ok: return AssetRead::Ok;
+    case FileRead::Missing: return AssetRead::Missing;
+    case FileRead::TooLarge: return AssetRead::TooLarge;
+    case FileRead::Refused: return AssetRead::Missing;
+  }
+  return AssetRead::Missing;
 }
 
 std::string FsAssets::program_folder() {

@@ -105,6 +105,7 @@ bool FsStorage::read(const std::string& name, std::string& out) {
       if (held_.erase(name)) warned_.erase(name);
       return true;
     case FileRead::Missing: held_.erase(name); return false;
+    case FileRead::TooLarge:
     case FileRead::Refused:
       held_.insert(name);
       warn_file(name, "cannot read " + path(name) + " (" + why + "); it is left as it is");

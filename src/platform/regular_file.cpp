@@ -12,12 +12,13 @@
 namespace cubi {
 
 FileRead read_regular_file(const std::string& path, size_t max_bytes, std::string& out,
-                           std::string& why) {
+                           std::string& why, bool follow_link) {
   out.clear();
   why.clear();
   // Non-blocking, so that a pipe or device cannot stall the game (it then fails the
-  // regular-file test below); no link is followed.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+  // regular-file test below).
+  int fd = ::open(path.c_str(),
+                  O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow_link ? 0 : O_NOFOLLOW));
   if (fd < 0) {
     int err = errno;
     if (err == ENOENT) return FileRead::Missing;
@@ -28,18 +29,18 @@ FileRead read_regular_file(const std::string& path, size_t max_bytes, std::strin
       why = std::strerror(err);
     return FileRead::Refused;
   }
-  auto refuse = [&](const std::string& what) {
+  auto refuse = [&](const std::string& what, FileRead as = FileRead::Refused) {
     ::close(fd);
     out.clear();
     why = what;
-    return FileRead::Refused;
+    return as;
   };
   struct stat sb;
   if (::fstat(fd, &sb) != 0) return refuse(std::strerror(errno));
   if (S_ISDIR(sb.st_mode)) return refuse("it is a directory");
   if (!S_ISREG(sb.st_mode)) return refuse("it is not a regular file");
   const std::string too_big = "it is larger than " + std::to_string(max_bytes) + " bytes";
-  if (size_t(sb.st_size) > max_bytes) return refuse(too_big);
+  if (size_t(sb.st_size) > max_bytes) return refuse(too_big, FileRead::TooLarge);
   char buf[8192];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -47,15 +48,17 @@ FileRead read_regular_file(const std::string& path, size_t max_bytes, std::strin
     if (n < 0) return refuse(std::strerror(errno));
     if (n == 0) break;
     out.append(buf, size_t(n));
-    if (out.size() > max_bytes) return refuse(too_big);  // it grew while we read
+    if (out.size() > max_bytes)
+      return refuse(too_big, FileRead::TooLarge);  // it grew while we read
   }
   ::close(fd);
   return FileRead::Ok;
 }
 
-bool is_plain_file(const std::string& path) {
+bool is_plain_file(const std::string& path, bool follow_link) {
   struct stat sb;
-  return ::lstat(path.c_str(), &sb) == 0 && S_ISREG(sb.st_mode);
+  int rc = follow_link ? ::stat(path.c_str(), &sb) : ::lstat(path.c_str(), &sb);
+  return rc == 0 && S_ISREG(sb.st_mode);
 }
 
 }  // namespace cubi

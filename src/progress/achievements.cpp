@@ -1,6 +1,7 @@
 // The achievement table, the crediting pass, the six pages and the achievements button.
 #include "progress/achievements.h"
 
+#include <algorithm>
 #include <string>
 
 #include "progress/progress_module.h"
@@ -163,12 +164,19 @@ const std::vector<int>& ach_page_sections(int page) {
 }
 
 void credit_achievements(Record& st) {
+  static const double total = [] {
+    size_t n = 0;
+    for (const AchCategory& c : ach_categories()) n += c.thresholds.size();
+    return double(n);
+  }();
   for (const AchCategory& c : ach_categories()) {
     const size_t n = c.thresholds.size();
     for (size_t k = 0; k < n; ++k) {
       double& index = st.*c.index;
       if (st.*c.counter >= c.thresholds[k] && index == double(k)) {
-        st.achamountcmplete += 1;
+        // Hand-edited indices can credit a threshold twice; the total never passes the
+        // number of achievements there are.
+        st.achamountcmplete = std::min(st.achamountcmplete + 1, total);
         index = k + 1 == n ? -1 : double(k + 1);
       }
     }

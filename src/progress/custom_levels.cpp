@@ -101,6 +101,8 @@ bool parse_custom_level(std::string_view text, CustomLevel& out, std::string& er
     return fail(0, "the board has " + std::to_string(row) + " rows instead of 19");
   // A colour with one or two blocks can never be lined up: the level could not be won.
   std::array<int, 6> n = custom_level_colours(lv);
+  // A level is won by clearing every colour block: with none there is nothing to win.
+  if (n == std::array<int, 6>{}) return fail(0, "the board has no colour blocks (R L G Y O B)");
   for (int i = 0; i < 6; ++i)
     if (n[size_t(i)] == 1 || n[size_t(i)] == 2)
       return fail(0, std::string("only ") + std::to_string(n[size_t(i)]) + " " + kColourNames[i] +

@@ -104,6 +104,14 @@ int IniDoc::find(std::string_view section, std::string_view key) const {
   return -1;
 }
 
+std::vector<std::string> IniDoc::values(std::string_view key) const {
+  std::vector<std::string> out;
+  for (const Line& l : lines_)
+    if (l.type == Line::Key && l.name == key)
+      out.emplace_back(trim(std::string_view(l.raw).substr(l.value_at)));
+  return out;
+}
+
 bool IniDoc::has_section(std::string_view section) const {
   for (const Line& l : lines_)
     if (l.type == Line::Section && l.name == section) return true;
@@ -125,14 +133,17 @@ void IniDoc::set_raw(std::string_view section, std::string_view key, std::string
     Line& l = lines_[size_t(at)];
     l.raw = line;
     l.value_at = key.size() + 1;
-    // Drop later copies of the key, so that no reader can see an older value.
+    // Drop later copies of the key, so that no reader can see an older value. Which lines
+    // go is decided before any line moves: the section test reads the section lines.
+    std::vector<bool> drop(lines_.size(), false);
+    for (size_t i = size_t(at) + 1; i < lines_.size(); ++i) {
+      const Line& o = lines_[i];
+      drop[i] = o.type == Line::Key && o.name == key && in_section(o, section);
+    }
     std::vector<Line> kept;
     kept.reserve(lines_.size());
-    for (size_t i = 0; i < lines_.size(); ++i) {
-      const Line& o = lines_[i];
-      if (int(i) > at && o.type == Line::Key && o.name == key && in_section(o, section)) continue;
-      kept.push_back(std::move(lines_[i]));
-    }
+    for (size_t i = 0; i < lines_.size(); ++i)
+      if (!drop[i]) kept.push_back(std::move(lines_[i]));
     lines_ = std::move(kept);
   } else {
     Line l;
@@ -256,7 +267,11 @@ std::string ini_format_number(double v) {
 bool ini_parse_number(std::string_view text, double& out) {
   std::string_view t = trim(text);
   if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = trim(t.substr(1, t.size() - 2));
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  // One plus sign may stand before the number, but not before another sign ("+-1").
+  if (!t.empty() && t.front() == '+') {
+    t.remove_prefix(1);
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) return false;
+  }
   if (t.empty()) return false;
   return parse_decimal(t, out);
 }

@@ -28,6 +28,10 @@ class IniDoc {
   // A number that is not finite is not written: the key keeps what the file held.
   void set_number(std::string_view section, std::string_view key, double value);
 
+  // Every raw value of `key`, in any section or before the first, in the order of the file
+  // (the configuration file, whose sections mean nothing, reads this way).
+  std::vector<std::string> values(std::string_view key) const;
+
   std::string str() const;
   bool has_section(std::string_view section) const;
 

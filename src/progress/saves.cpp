@@ -2,6 +2,7 @@
 // their fixed moments. A write changes only its own keys and keeps the rest of the file.
 #include "progress/saves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -76,11 +77,26 @@ void read_key(const IniDoc& doc, const char* section, const NumKey& k, Record& s
   st.*k.field = v == 0 ? 0 : v;  // no negative zero in the record
 }
 
+// Written within the range the reader takes, so the game never writes a file that its own
+// next start would refuse.
 void write_key(IniDoc& doc, const char* section, const NumKey& k, const Record& st) {
-  doc.set_number(section, k.key, st.*k.field);
+  double v = st.*k.field;
+  if (!std::isfinite(v)) return;  // the key keeps what the file held
+  if (k.whole) v = std::floor(v);
+  v = std::clamp(v, k.lo, k.hi);
+  doc.set_number(section, k.key, v == 0 ? 0 : v);
 }
 
 }  // namespace
+
+std::vector<StoredNumber> stored_numbers() {
+  std::vector<StoredNumber> out;
+  for (const NumKey& k : kSettings)
+    out.push_back({kSettingsFile, k.key, k.field, k.lo, k.hi, k.whole});
+  out.push_back({kSettingsFile, kGlobal6.key, kGlobal6.field, kGlobal6.lo, kGlobal6.hi, true});
+  for (const NumKey& k : kStats) out.push_back({kStatsFile, k.key, k.field, k.lo, k.hi, k.whole});
+  return out;
+}
 
 const char* const kSettingsFile = "cubimorasettings.ini";
 const char* const kUserFile = "cubimorauser.ini";

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
+
+#include "state/record.h"
 
 namespace cubi {
 
@@ -14,5 +17,16 @@ extern const char* const kStatsSection;
 
 // The player's name holds at most this many characters (not bytes).
 constexpr size_t kNameChars = 5;
+
+// Every numeric key of the settings and statistics files with the values its reader takes
+// (a value outside them reads as a missing key).
+struct StoredNumber {
+  const char* file;
+  const char* key;
+  double Record::*field;
+  double lo, hi;
+  bool whole;
+};
+std::vector<StoredNumber> stored_numbers();
 
 }  // namespace cubi

@@ -1,18 +1,12 @@
 // Service identifiers from the configuration file, with clearly fake defaults.
 #include "services/config.h"
 
+#include "progress/ini.h"
 #include "runtime/world.h"
 
 namespace cubi {
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
 
 // An identifier goes to the service as it stands: printable, no spaces, of a sane length.
 bool usable_id(std::string_view v) {
@@ -43,20 +37,9 @@ std::string configured(World& w, std::string_view key, const std::string& fallba
 
 std::string config_value(std::string_view text, std::string_view key, const std::string& fallback) {
   std::string found = fallback;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = trim(text.substr(pos, end - pos));
-    pos = end + 1;
-    if (line.empty() || line[0] == '#' || line[0] == ';' || line[0] == '[') continue;
-    size_t eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
-    if (trim(line.substr(0, eq)) != key) continue;
-    std::string_view value = trim(line.substr(eq + 1));
-    // The last usable line wins, as in an INI file edited by hand.
-    if (usable_id(value)) found = std::string(value);
-  }
+  // The last usable line wins, as in an INI file edited by hand.
+  for (const std::string& value : IniDoc::parse(text).values(key))
+    if (usable_id(value)) found = value;
   return found;
 }
 
