@@ -61,7 +61,8 @@ int run_script_file(const Options& opt) {
     cfg.device = s.device;
     cfg.network = s.network;
     cfg.seed = s.seed;
-    cfg.save_dir = s.savedir;
+    cfg.save_dir = s.savedir;  // --save-dir is already in it
+    cfg.fullscreen = opt.fullscreen;
     if (cfg.save_dir.empty()) {
       char tmpl[] = "/tmp/cubimora-script-XXXXXX";
       if (char* d = ::mkdtemp(tmpl)) {
@@ -78,7 +79,13 @@ int run_script_file(const Options& opt) {
     }
     return std::make_unique<SdlScriptHost>(std::move(g));
   };
-  int rc = run_script(text.str(), factory, std::cout, std::cerr, {"screenshot"});
+  // The command line's choices hold over the script's own set-up lines.
+  SimFixed fixed;
+  if (opt.has_seed) fixed.seed = opt.seed;
+  if (opt.has_device) fixed.device = opt.device;
+  if (!opt.save_dir.empty()) fixed.savedir = opt.save_dir;
+  fixed.first_screen = opt.screen;
+  int rc = run_script(text.str(), factory, std::cout, std::cerr, {"screenshot"}, fixed);
   std::cout.flush();
   return rc;
 }
@@ -125,22 +132,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cubimora: %s\n", error.c_str());
     return 2;
   }
-  int rc;
-  if (!opt.art_sheet.empty()) {
-    rc = write_art_sheet(opt.art_sheet);
-  } else if (!opt.script.empty()) {
-    rc = run_script_file(opt);
-  } else {
+  if (!opt.screen.empty() && game_registry().find_screen(opt.screen) == kNoScreen) {
+    std::fprintf(stderr, "cubimora: unknown screen '%s'\n", opt.screen.c_str());
+    quit_sdl();
+    return 2;
+  }
+  // Every option holds with every other: the art sheet, then the script, each when asked.
+  int rc = 0;
+  if (!opt.art_sheet.empty()) rc = write_art_sheet(opt.art_sheet);
+  if (rc == 0 && !opt.script.empty()) rc = run_script_file(opt);
+  if (opt.art_sheet.empty() && opt.script.empty()) {
     GameConfig cfg;
     cfg.device = opt.device;
     cfg.save_dir = opt.save_dir;
     cfg.fullscreen = opt.fullscreen;
     cfg.screen = opt.screen;
-    if (!opt.screen.empty() && game_registry().find_screen(opt.screen) == kNoScreen) {
-      std::fprintf(stderr, "cubimora: unknown screen '%s'\n", opt.screen.c_str());
-      quit_sdl();
-      return 2;
-    }
     cfg.seed = opt.has_seed ? opt.seed
                             : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
     auto game = Game::create(cfg, error);

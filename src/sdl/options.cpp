@@ -17,7 +17,9 @@ const char* usage_text() {
          "  --fullscreen                  start in full screen (F11 or Alt+Enter toggles)\n"
          "                                default: as the window was left last time\n"
          "  --script FILE                 run a scenario script in the real game, then quit\n"
-         "                                (extra command: screenshot FILE.bmp)\n"
+         "                                (extra command: screenshot FILE.bmp); --save-dir,\n"
+         "                                --seed, --device, --screen and --fullscreen hold\n"
+         "                                for it, over its own savedir, seed and device\n"
          "                                default: none, the game is played\n"
          "  --screen NAME                 start on that screen (for trying screens out)\n"
          "                                default: the start-up screen\n"
@@ -71,6 +73,7 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
       o.fullscreen = true;
     } else if (a == "--device") {
       if (!take("desktop, android or ios")) return false;
+      o.has_device = true;
       if (value == "desktop")
         o.device = DeviceKind::Desktop;
       else if (value == "android")

@@ -11,7 +11,8 @@ namespace cubi {
 
 struct Options {
   DeviceKind device = DeviceKind::Desktop;
-  std::string save_dir;  // empty: the desktop's per-user data folder
+  bool has_device = false;  // --device was given
+  std::string save_dir;     // empty: the desktop's per-user data folder
   bool has_seed = false;
   uint64_t seed = 0;
   bool fullscreen = false;

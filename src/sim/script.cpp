@@ -309,8 +309,8 @@ struct Command {
 class Runner {
  public:
   Runner(const HostFactory& factory, std::ostream& out, std::ostream& err,
-         const std::vector<std::string>& host_commands)
-      : factory_(factory), out_(out), err_(err), host_commands_(host_commands) {}
+         const std::vector<std::string>& host_commands, const SimFixed& fixed = {})
+      : factory_(factory), out_(out), err_(err), host_commands_(host_commands), fixed_(fixed) {}
 
   int check(const std::string& text) { return parse(text) ? 0 : 2; }
 
@@ -447,6 +447,9 @@ class Runner {
 
   World& world() {
     if (!host_) {
+      if (fixed_.seed) setup_.seed = *fixed_.seed;
+      if (fixed_.device) setup_.device = *fixed_.device;
+      if (fixed_.savedir) setup_.savedir = *fixed_.savedir;
       host_ = factory_(setup_);
       host_->world().recording = setup_.record_events;
     }
@@ -458,6 +461,8 @@ class Runner {
     if (!started_) {
       started_ = true;
       startup_routine(w);
+      if (!fixed_.first_screen.empty())
+        w.enter_screen_now(w.reg().find_screen(fixed_.first_screen));
     }
   }
 
@@ -516,6 +521,13 @@ class Runner {
   // ---- the world
 
   int start(const Line&) {
+    // A first screen of the command line: the start-up routine, then that screen, as the
+    // game itself starts with it.
+    if (!fixed_.first_screen.empty()) {
+      started_ = false;
+      ensure_started();
+      return -1;
+    }
     started_ = true;
     World& w = world();
     w.enter_screen_now(w.startup_screen);
@@ -734,6 +746,7 @@ class Runner {
   std::ostream& out_;
   std::ostream& err_;
   const std::vector<std::string>& host_commands_;
+  const SimFixed fixed_;
   std::vector<Line> lines_;
   SimSetup setup_;
   std::unique_ptr<ScriptHost> host_;
@@ -947,8 +960,9 @@ int check_script(const std::string& text, std::ostream& err) {
 }
 
 int run_script(const std::string& text, const HostFactory& host, std::ostream& out,
-               std::ostream& err, const std::vector<std::string>& host_commands) {
-  Runner r(host, out, err, host_commands);
+               std::ostream& err, const std::vector<std::string>& host_commands,
+               const SimFixed& fixed) {
+  Runner r(host, out, err, host_commands, fixed);
   return r.run(text);
 }
 

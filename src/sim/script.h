@@ -5,6 +5,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,23 @@ class ScriptHost {
 
 using HostFactory = std::function<std::unique_ptr<ScriptHost>(const SimSetup&)>;
 
+// What the program's own command line fixes for a script: each one given holds over the
+// script's set-up line of the same meaning.
+struct SimFixed {
+  std::optional<uint64_t> seed;
+  std::optional<DeviceKind> device;
+  std::optional<std::string> savedir;
+  std::string first_screen;  // non-empty: the game starts there (start-up routine first)
+};
+
 // The headless host of cubimora-sim.
 std::unique_ptr<ScriptHost> make_headless_host(const SimSetup& setup);
 
 // Runs a whole script. Returns the exit status: 0 done, 1 an expect failed, 2 a bad script.
 // host_commands names the host's own commands, so the script is checked before it runs.
 int run_script(const std::string& text, const HostFactory& host, std::ostream& out,
-               std::ostream& err, const std::vector<std::string>& host_commands = {});
+               std::ostream& err, const std::vector<std::string>& host_commands = {},
+               const SimFixed& fixed = {});
 
 // Checks a whole script without running it: 0 when it would run, 2 (with the message on err)
 // when a line is bad. The fuzz target drives this.

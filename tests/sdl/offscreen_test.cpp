@@ -23,12 +23,13 @@ struct GameRun {
   std::string out, err;
 };
 
-GameRun run_game(const std::string& script, const fs::path& dir, const char* driver) {
+GameRun run_game(const std::string& script, const fs::path& dir, const char* driver,
+                 const std::string& options = "") {
   fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
   std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=" + driver +
-                    " SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" CUBIMORA_GAME
-                    "' --script '" +
-                    script + "' >'" + out.string() + "' 2>'" + err.string() + "'";
+                    " SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" CUBIMORA_GAME "' " +
+                    options + " --script '" + script + "' >'" + out.string() + "' 2>'" +
+                    err.string() + "'";
   GameRun r;
   int status = std::system(cmd.c_str());
   r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -119,13 +120,13 @@ class Offscreen : public ::testing::Test {
     std::error_code ec;
     if (!HasFailure()) fs::remove_all(dir_, ec);
   }
-  GameRun play(const std::string& script) {
+  GameRun play(const std::string& script, const std::string& options = "") {
     // The dummy driver needs no GL at all (no driver libraries to load, nothing for the leak
     // checker to trip over); a build of SDL without it still has the offscreen one.
-    GameRun r = run_game(script, dir_, "dummy");
+    GameRun r = run_game(script, dir_, "dummy", options);
     if (r.rc == 2 && (r.err.find("cannot start the video") != std::string::npos ||
                       r.err.find("cannot open the window") != std::string::npos))
-      r = run_game(script, dir_, "offscreen");
+      r = run_game(script, dir_, "offscreen", options);
     return r;
   }
   fs::path dir_;
@@ -222,6 +223,30 @@ TEST_F(Offscreen, BadScriptsAndBadOptionsExitTwo) {
   cmd = std::string("'") + CUBIMORA_GAME + "' --help >/dev/null";
   status = std::system(cmd.c_str());
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The command line's options hold with --script: its save folder, device, seed and first
+// screen, over the script's own set-up lines.
+TEST_F(Offscreen, CommandLineOptionsHoldForAScript) {
+  const fs::path script = dir_ / "options.sim", saves = dir_ / "saves";
+  std::ofstream(script) << "savedir " << (dir_ / "other").string()
+                        << "\nseed 3\ndevice desktop\nstart\nset addedtext \"Ann\"\n"
+                           "frames 2\nprint screen\ndump\n";
+  GameRun r = play(script.string(), "--save-dir '" + saves.string() +
+                                        "' --device android --seed 9 --screen main_menu");
+  ASSERT_EQ(r.rc, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("screen \"main_menu\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"device\":\"android\""), std::string::npos) << r.out;
+  // The main menu saved the statistics where --save-dir said, not where the script did.
+  EXPECT_TRUE(fs::is_regular_file(saves / "cubimoraach.ini")) << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "other"));
+  // The seed: the same run with the seed in the script gives the same hash.
+  std::ofstream(dir_ / "seeded.sim") << "seed 9\nstart\nframes 30\nprint hash\n";
+  std::ofstream(dir_ / "unseeded.sim") << "seed 1\nstart\nframes 30\nprint hash\n";
+  GameRun a = play((dir_ / "seeded.sim").string());
+  GameRun b = play((dir_ / "unseeded.sim").string(), "--seed 9");
+  ASSERT_EQ(a.rc, 0) << a.err;
+  EXPECT_EQ(a.out, b.out);
 }
 
 }  // namespace
