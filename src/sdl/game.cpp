@@ -61,6 +61,22 @@ bool software_gl() {
   return false;
 }
 
+// Is there no graphics device at all? On Linux every GPU driver (and virtual GPUs too) shows
+// a node in /dev/dri; without one, OpenGL can only be Mesa's software rasterizer, which is
+// slower than SDL's software renderer and costs 50 MB and a thread per core just to load.
+bool no_graphics_device() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& d : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string n = d.path().filename().string();
+    if (n.rfind("card", 0) == 0 || n.rfind("renderD", 0) == 0) return false;
+  }
+  return true;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
@@ -118,7 +134,7 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
   const char* driver = SDL_GetCurrentVideoDriver();
   bool headless = driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"));
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if (!headless || (asked && *asked))
+  if ((asked && *asked) || (!headless && !no_graphics_device()))
     g->sdl_renderer_ = SDL_CreateRenderer(g->window_, -1,
                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
                                               (cfg.script ? 0 : SDL_RENDERER_PRESENTVSYNC));
@@ -269,6 +285,7 @@ void Game::show_frame(bool force) {
   if (drawn || exposed_) renderer_->present();
   exposed_ = false;
   rendered_ = true;
+  pacing_.shown(ms_since_start());
   if (!first_frame_logged_) {
     first_frame_logged_ = true;
     std::fprintf(stderr, "cubimora: first frame after %.0f ms\n", ms_since_start());
@@ -288,6 +305,18 @@ bool Game::screenshot(const std::string& path, std::string& error) {
     rendered_ = true;
   }
   return renderer_->screenshot(path, error);
+}
+
+void Game::Pacing::shown(double now_ms) {
+  if (frames++ > 0) {
+    double gap = now_ms - last_ms;
+    if (gap > worst_ms) {
+      worst_ms = gap;
+      worst_at_ms = now_ms;
+    }
+    late += gap > 50.0;
+  }
+  last_ms = now_ms;
 }
 
 int Game::run() {
@@ -332,6 +361,12 @@ int Game::run() {
     SDL_Delay(Uint32(std::max(wait_ms, 1)));
   }
   remember_window();
+  if (cfg_.frame_stats)
+    std::fprintf(stderr,
+                 "cubimora: frame stats: %lld frames shown, longest gap %.1f ms (ending %.0f ms "
+                 "after start), %lld gaps over 50 ms\n",
+                 (long long)pacing_.frames, pacing_.worst_ms, pacing_.worst_at_ms,
+                 (long long)pacing_.late);
   return 0;
 }
 

@@ -28,6 +28,7 @@ struct GameConfig {
   bool network = true;
   bool script = false;
   std::string screen;  // start there instead of the start-up screen
+  bool frame_stats = false;
 };
 
 // SDL and its audio, once per program. False with a message when video fails.
@@ -87,6 +88,14 @@ class Game {
   WindowRect windowed_;       // the window's place and size out of full screen
   bool exposed_ = true;       // the window needs the picture again (shown, resized, uncovered)
   void show_frame(bool force);
+
+  // Frame pacing, from the first frame shown on.
+  struct Pacing {
+    int64_t frames = 0;
+    double last_ms = 0, worst_ms = 0, worst_at_ms = 0;
+    int64_t late = 0;  // gaps over 50 ms
+    void shown(double now_ms);
+  } pacing_;
 };
 
 // Milliseconds since the program started (for the start-up report).

@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
     cfg.save_dir = opt.save_dir;
     cfg.fullscreen = opt.fullscreen;
     cfg.screen = opt.screen;
+    cfg.frame_stats = opt.frame_stats;
     cfg.seed = opt.has_seed ? opt.seed
                             : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
     auto game = Game::create(cfg, error);

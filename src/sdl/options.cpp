@@ -25,6 +25,8 @@ const char* usage_text() {
          "                                default: the start-up screen\n"
          "  --art-sheet FILE.bmp          draw every sprite on one sheet, list them, quit\n"
          "                                default: none\n"
+         "  --frame-stats                 at the end, report the frames shown and the\n"
+         "                                longest time between two of them\n"
          "  --version                     print the name and version, quit\n"
          "  --help                        show this text, quit\n";
 }
@@ -68,6 +70,9 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
     } else if (a == "--version") {
       if (!no_value()) return false;
       o.version = true;
+    } else if (a == "--frame-stats") {
+      if (!no_value()) return false;
+      o.frame_stats = true;
     } else if (a == "--fullscreen") {
       if (!no_value()) return false;
       o.fullscreen = true;

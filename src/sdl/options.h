@@ -17,10 +17,11 @@ struct Options {
   uint64_t seed = 0;
   bool fullscreen = false;
   bool help = false;
-  bool version = false;   // --version: print the name and version
-  std::string script;     // --script FILE
-  std::string screen;     // --screen NAME: start on that screen (to try screens out)
-  std::string art_sheet;  // --art-sheet FILE: every sprite's picture on one sheet
+  bool version = false;      // --version: print the name and version
+  std::string script;        // --script FILE
+  std::string screen;        // --screen NAME: start on that screen (to try screens out)
+  std::string art_sheet;     // --art-sheet FILE: every sprite's picture on one sheet
+  bool frame_stats = false;  // --frame-stats: the frame pacing, on standard error at the end
 };
 
 // False with a message in `error` on a bad command line.
