@@ -63,7 +63,7 @@ for _ in $(seq 1 100); do
 done
 [ -s "$WORK/display" ] || { echo "error Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n 1 "$WORK/display")"
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${PERF_AUDIO:-disk} SDL_DISKAUDIOFILE=/dev/null
 unset SDL_RENDER_DRIVER
 
 mkdir -p "$WORK/save"

@@ -192,6 +192,42 @@ TEST(Synth, UnknownNamesAndBadRatesGiveNothing) {
   EXPECT_TRUE(synth::render_all({}, 44100, 8).empty());
 }
 
+// A track played as a stream, in pieces of every size and across the loop's end, gives the
+// samples of its whole rendering, for every track; floats are the same samples scaled.
+TEST(Synth, StreamedMusicIsTheWholeRenderingPieceByPiece) {
+  Rng rng(11);
+  for (const SoundDef& d : sound_catalog()) {
+    if (!d.music) continue;
+    const synth::Pcm& whole = rendered().at(d.name);
+    auto s = synth::TrackStream::open(d.name, 44100);
+    ASSERT_TRUE(s) << d.name;
+    ASSERT_EQ(s->frames(), whole.frames()) << d.name;
+    // A loop and a third: the stream wraps back to the loop's start by itself.
+    const size_t n = whole.frames() + whole.frames() / 3;
+    std::vector<int16_t> got(2 * n);
+    for (size_t at = 0; at < n;) {
+      size_t k = std::min(n - at, size_t(1 + rng.below(5000)));
+      s->render(got.data() + 2 * at, k);
+      at += k;
+    }
+    size_t bad = 0, first_bad = 0;
+    for (size_t i = 0; i < 2 * n; ++i)
+      if (got[i] != whole.lr[i % whole.lr.size()] && bad++ == 0) first_bad = i;
+    EXPECT_EQ(bad, 0u) << d.name << ", first at sample " << first_bad;
+    EXPECT_EQ(s->position(), n % whole.frames());
+    // A seek lands where the whole rendering has the same place, in floats too.
+    const size_t at = whole.frames() - 700;
+    s->seek(at + 2 * whole.frames());
+    std::vector<float> f(2 * 1500);
+    s->render(f.data(), 1500);
+    for (size_t i = 0; i < f.size(); ++i)
+      ASSERT_EQ(f[i], float(whole.lr[(2 * at + i) % whole.lr.size()]) / 32768.0f) << d.name << i;
+  }
+  EXPECT_FALSE(synth::TrackStream::open("clickbuttons", 44100));
+  EXPECT_FALSE(synth::TrackStream::open("no_such_track", 44100));
+  EXPECT_FALSE(synth::TrackStream::open("Zap_Beat", 100));
+}
+
 // ---- the mixer's voices ----
 
 namespace {

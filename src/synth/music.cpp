@@ -1,6 +1,7 @@
 // The six music tracks, each written out as notes on the sequencer. Every track loops: its
 // last bar leads back into its first, and tails ring across the seam.
 #include <cmath>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -277,6 +278,12 @@ int music_length_ms(std::string_view name) {
   for (const Track& t : kTracks)
     if (t.name == name) return int(std::lround(t.make().length_ms()));
   return 0;
+}
+
+std::unique_ptr<Song> music_song(std::string_view name) {
+  for (const Track& t : kTracks)
+    if (t.name == name) return std::make_unique<Song>(t.make());
+  return nullptr;
 }
 
 bool render_music(std::string_view name, Buf& out) {

@@ -2,6 +2,7 @@
 // length, so each distinct one is rendered once and mixed in wherever it recurs.
 #include "synth/sequencer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -413,32 +414,16 @@ int Song::melody(Instr i, int bar, std::string_view text, float vel, float pan, 
   return step - start;
 }
 
-void Song::render(Buf& out) const {
-  const size_t N = out.frames();
-  if (N == 0) return;
-  const float r = out.fr();
+Song::Plan Song::plan(int rate, size_t frames, bool keep_voices) const {
+  Plan p;
+  p.rate = rate;
+  p.frames = frames;
+  const size_t N = frames;
+  if (N == 0) return p;
+  const float r = float(rate);
   const double step_samples = double(r) * 60.0 / bpm_ / spb_;
   const size_t echo = echo_fb_ > 0.0f ? size_t(std::llround(echo_steps_ * step_samples)) % N : 0;
-  std::unordered_map<uint64_t, Voice> cache;
-
-  // Adds voice v at `at`, wrapping round the end of the buffer into its start.
-  auto mix = [&](const Voice& v, size_t at, float* dst, float g) {
-    for (size_t done = 0; done < v.size();) {
-      size_t pos = (at + done) % N;
-      size_t run = std::min(v.size() - done, N - pos);
-      add_scaled(dst + pos, v.data() + done, run, g);
-      done += run;
-    }
-  };
-  auto mix2 = [&](const Voice& v, size_t at, float gl, float gr) {
-    for (size_t done = 0; done < v.size();) {
-      size_t pos = (at + done) % N;
-      size_t run = std::min(v.size() - done, N - pos);
-      add_scaled2(out.l.data() + pos, out.r.data() + pos, v.data() + done, run, gl, gr);
-      done += run;
-    }
-  };
-
+  std::unordered_map<uint64_t, uint32_t> cache;
   for (const Note& nt : notes_) {
     double s = nt.step;
     if (swing_ != 0.0 && std::fmod(s, 2.0) == 1.0) s += swing_;
@@ -446,21 +431,84 @@ void Song::render(Buf& out) const {
     size_t len = is_drum(nt.instr) ? 0 : size_t(std::llround(nt.len * step_samples));
     uint64_t key = (uint64_t(nt.instr) << 48) | (uint64_t(uint8_t(nt.midi)) << 32) | len;
     auto it = cache.find(key);
-    if (it == cache.end())
-      it = cache
-               .emplace(key,
-                        is_drum(nt.instr) ? drum(nt.instr, r) : pitched(nt.instr, nt.midi, len, r))
-               .first;
-    const Voice& v = it->second;
-    mix2(v, at, nt.vel * std::min(1.0f, 1.0f - nt.pan), nt.vel * std::min(1.0f, 1.0f + nt.pan));
+    if (it == cache.end()) {
+      auto v = uint32_t(p.recipes.size());
+      it = cache.emplace(key, v).first;
+      p.recipes.push_back({nt.instr, nt.midi, len});
+      p.voices.emplace_back();
+      p.make_voice(v);
+      p.sizes.push_back(p.voices[v].size());
+      if (!keep_voices) Voice().swap(p.voices[v]);
+    }
+    uint32_t v = it->second;
+    p.placements.push_back(
+        {v, at, 0, nt.vel * std::min(1.0f, 1.0f - nt.pan), nt.vel * std::min(1.0f, 1.0f + nt.pan)});
     // Ping-pong echo: the repeats go left, right, left, right, each softer. They wrap round
     // like everything else, so the echoes of the last bar land in the first.
     if (echo > 0 && nt.send > 0.0f) {
       float g = nt.vel * nt.send;
       for (int tap = 1; tap <= 4; ++tap) {
         g *= echo_fb_;
-        mix(v, (at + size_t(tap) * echo) % N, tap % 2 ? out.l.data() : out.r.data(), g);
+        p.placements.push_back({v, (at + size_t(tap) * echo) % N, int8_t(tap % 2 ? 1 : 2), g, 0});
       }
+    }
+  }
+  return p;
+}
+
+void Song::Plan::make_voice(uint32_t v) {
+  const Recipe& k = recipes[v];
+  voices[v] =
+      is_drum(k.instr) ? drum(k.instr, float(rate)) : pitched(k.instr, k.midi, k.len, float(rate));
+}
+
+bool Song::Plan::covers(const Placement& p, size_t a, size_t b) const {
+  // The voice covers frames at .. at + size of the loop unrolled; [a, b) recurs every lap.
+  const size_t end = p.at + sizes[p.voice];
+  for (size_t lap = 0; a + lap * frames < end; ++lap)
+    if (std::max(p.at, a + lap * frames) < std::min(end, b + lap * frames)) return true;
+  return false;
+}
+
+void Song::render(Buf& out) const {
+  const size_t N = out.frames();
+  if (N == 0) return;
+  Plan p = plan(out.rate, N);
+  // Adds a voice at `at`, wrapping round the end of the buffer into its start.
+  for (const Placement& pl : p.placements) {
+    const Voice& v = p.voices[pl.voice];
+    for (size_t done = 0; done < v.size();) {
+      size_t pos = (pl.at + done) % N;
+      size_t run = std::min(v.size() - done, N - pos);
+      if (pl.side == 0)
+        add_scaled2(out.l.data() + pos, out.r.data() + pos, v.data() + done, run, pl.gl, pl.gr);
+      else
+        add_scaled((pl.side == 1 ? out.l.data() : out.r.data()) + pos, v.data() + done, run, pl.gl);
+      done += run;
+    }
+  }
+}
+
+void Song::render_window(const Plan& p, size_t from, float* l, float* r, size_t n) {
+  const size_t N = p.frames;
+  std::fill(l, l + n, 0.0f);
+  std::fill(r, r + n, 0.0f);
+  if (N == 0 || n == 0) return;
+  const size_t to = from + n;
+  for (const Placement& pl : p.placements) {
+    const Voice& v = p.voices[pl.voice];
+    // Met once per lap of the loop the voice reaches into, in the order the whole
+    // rendering adds them.
+    const size_t end = pl.at + p.sizes[pl.voice];
+    for (size_t lap = 0; from + lap * N < end; ++lap) {
+      size_t lo = std::max(pl.at, from + lap * N), hi = std::min(end, to + lap * N);
+      if (lo >= hi) continue;
+      const float* src = v.data() + (lo - pl.at);
+      size_t dst = lo - lap * N - from, run = hi - lo;
+      if (pl.side == 0)
+        add_scaled2(l + dst, r + dst, src, run, pl.gl, pl.gr);
+      else
+        add_scaled((pl.side == 1 ? l : r) + dst, src, run, pl.gl);
     }
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -84,7 +85,39 @@ class Song {
   int melody(Instr i, int bar, std::string_view text, float vel, float pan = 0.0f,
              float send = 0.0f, int transpose = 0);
 
+  // Everything a rendering of `frames` frames (one loop) at `rate` adds up: each distinct
+  // voice (a note's sound, by instrument, pitch and length), and where each note and echo
+  // repeat lands, in the order they are added.
+  struct Placement {
+    uint32_t voice;
+    size_t at;     // first frame, within the loop
+    int8_t side;   // 0 both channels, 1 left only, 2 right only
+    float gl, gr;  // gains (gl alone when one side only)
+  };
+  struct Recipe {
+    Instr instr;
+    int8_t midi;
+    size_t len;  // frames of the note (0 for drums)
+  };
+  struct Plan {
+    int rate = 0;
+    size_t frames = 0;
+    std::vector<Recipe> recipes;             // per voice
+    std::vector<size_t> sizes;               // per voice: frames of its sound
+    std::vector<std::vector<float>> voices;  // per voice: its sound, or empty when not kept
+    std::vector<Placement> placements;
+    // Frames [a, b) of the loop (b <= frames) take a share of placement p.
+    bool covers(const Placement& p, size_t a, size_t b) const;
+    void make_voice(uint32_t v);
+  };
+  // `keep_voices` false: every voice is made once for its length and then let go.
+  Plan plan(int rate, size_t frames, bool keep_voices = true) const;
+
+  // The whole loop into `out` (frames() long), tails of the end wrapping into the start.
   void render(Buf& out) const;
+  // Frames [from, from + n) of the loop the plan describes (from + n <= frames), exactly the
+  // samples the whole rendering has there. Every voice covering them must be kept.
+  static void render_window(const Plan& p, size_t from, float* l, float* r, size_t n);
 
  private:
   double bpm_;
@@ -94,5 +127,8 @@ class Song {
   float echo_fb_ = 0.0f;
   std::vector<Note> notes_;
 };
+
+// The song of a music track by name; null when the name is no track.
+std::unique_ptr<Song> music_song(std::string_view name);
 
 }  // namespace cubi::synth

@@ -116,12 +116,48 @@ size_t frames_for(int length_ms, int rate) {
   return size_t((int64_t(length_ms) * rate + 500) / 1000);
 }
 
+// The music's saturation, as saturate_to(b, 1.6, kMusicPeak) with the loop's peak.
+constexpr float kMusicDrive = 1.6f;
+
+MusicLevel music_level(float peak) {
+  MusicLevel m;
+  if (peak > 0.0f) {
+    m.pre = kMusicDrive / peak;
+    m.post = kMusicPeak / soft(kMusicDrive);
+  }
+  return m;
+}
+
+void music_to_pcm(const float* l, const float* r, size_t n, MusicLevel level, int16_t* lr) {
+  // The same per-sample steps as saturate() then to_pcm(), in pieces of a fixed size.
+  constexpr size_t kPiece = 1024;
+  float sl[kPiece], sr[kPiece];
+  int16_t il[kPiece], ir[kPiece];
+  for (size_t done = 0; done < n;) {
+    size_t k = std::min(kPiece, n - done);
+    if (level.pre > 0.0f) {
+      for (size_t i = 0; i < k; ++i) sl[i] = soft(l[done + i] * level.pre) * level.post;
+      for (size_t i = 0; i < k; ++i) sr[i] = soft(r[done + i] * level.pre) * level.post;
+    } else {
+      std::copy(l + done, l + done + k, sl);
+      std::copy(r + done, r + done + k, sr);
+    }
+    to_int16(sl, il, k, 1.0f);
+    to_int16(sr, ir, k, 1.0f);
+    for (size_t i = 0; i < k; ++i) {
+      lr[2 * (done + i)] = il[i];
+      lr[2 * (done + i) + 1] = ir[i];
+    }
+    done += k;
+  }
+}
+
 Pcm render(std::string_view name, int rate) {
   if (rate < 8000 || rate > 192000) return {};
   if (int ms = music_length_ms(name); ms > 0) {
     Buf b(rate, frames_for(ms, rate));
     render_music(name, b);
-    saturate_to(b, 1.6f, kMusicPeak);
+    saturate_to(b, kMusicDrive, kMusicPeak);
     return to_pcm(b, 1.0f);
   }
   int ms = catalog_length_ms(name);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,8 +45,46 @@ std::vector<Pcm> render_all(const std::vector<std::string>& names, int rate, int
 // The music tracks: length of one loop in milliseconds (0 when the name is no track).
 int music_length_ms(std::string_view name);
 
+// Music the way a player hears it, in pieces: a pull-style cursor over one track that loops.
+// Each call fills the next frames; the samples are exactly those of render(name, rate) for
+// the same places, so playing a stream and playing the whole rendering sound the same.
+//   auto s = TrackStream::open("Main_Screen_Music", 44100);   // null: no such track
+//   s->render(out, 1024);  // 1024 interleaved stereo frames (left, right, ...)
+// Opening costs one pass over the whole loop (its loudest sample sets the level) but keeps
+// only the track's distinct note voices, not its samples. One stream is for one thread.
+class TrackStream {
+ public:
+  static std::unique_ptr<TrackStream> open(std::string_view name, int rate);
+  ~TrackStream();
+
+  int rate() const { return rate_; }
+  size_t frames() const;  // one loop
+  size_t position() const { return pos_; }
+  void seek(size_t frame);  // modulo the loop
+
+  // `frames` interleaved stereo frames from the position on, wrapping at the loop's end.
+  void render(int16_t* out, size_t frames);
+  // The same samples as floats (the 16-bit values over 32768), for float audio outputs.
+  void render(float* out, size_t frames);
+
+ private:
+  struct Impl;
+  explicit TrackStream(std::unique_ptr<Impl> impl, int rate);
+  std::unique_ptr<Impl> impl_;
+  int rate_;
+  size_t pos_ = 0;
+};
+
 // Internal renderers, each fills `out` completely. False when the name is not theirs.
 bool render_effect(std::string_view name, Buf& out);
 bool render_music(std::string_view name, Buf& out);
+
+// The music's level: pre and post gains of the saturation, from the loop's loudest sample.
+struct MusicLevel {
+  float pre = 0.0f, post = 0.0f;
+};
+MusicLevel music_level(float peak);
+// Saturates n frames of float music at that level into interleaved 16-bit samples.
+void music_to_pcm(const float* l, const float* r, size_t n, MusicLevel level, int16_t* lr);
 
 }  // namespace cubi::synth

@@ -1,0 +1,100 @@
+// Music rendered in pieces as it plays: the track's plan (which note voices land where) is
+// made once, its loudest sample found by one pass over the loop, and every piece is then
+// mixed from the plan. Only the voices sounding within the next seconds are kept; the others
+// are let go and made again when next due, so a stream holds a few hundred kilobytes.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "synth/sequencer.h"
+#include "synth/synth.h"
+
+namespace cubi::synth {
+
+namespace {
+constexpr size_t kPiece = 1024;        // frames mixed at a time
+constexpr double kAheadSeconds = 2.0;  // voices kept for what sounds this far ahead
+}  // namespace
+
+struct TrackStream::Impl {
+  Song::Plan plan;
+  MusicLevel level;
+  std::vector<char> wanted;
+  float l[kPiece], r[kPiece];
+  int16_t lr[2 * kPiece];
+
+  // Keeps exactly the voices that sound in frames [from, from + n + a second).
+  void keep_voices_for(size_t from, size_t n) {
+    const size_t N = plan.frames;
+    size_t ahead = std::min(N, n + size_t(plan.rate * kAheadSeconds));
+    size_t a = from, b = std::min(N, from + ahead), wrap = from + ahead > N ? from + ahead - N : 0;
+    wanted.assign(plan.voices.size(), 0);
+    for (const Song::Placement& p : plan.placements)
+      if (!wanted[p.voice] && (plan.covers(p, a, b) || (wrap > 0 && plan.covers(p, 0, wrap))))
+        wanted[p.voice] = 1;
+    for (uint32_t v = 0; v < plan.voices.size(); ++v) {
+      if (wanted[v] && plan.voices[v].empty() && plan.sizes[v] > 0) plan.make_voice(v);
+      if (!wanted[v] && !plan.voices[v].empty()) std::vector<float>().swap(plan.voices[v]);
+    }
+  }
+  void mix(size_t from, size_t n) {
+    keep_voices_for(from, n);
+    Song::render_window(plan, from, l, r, n);
+  }
+};
+
+TrackStream::TrackStream(std::unique_ptr<Impl> impl, int rate)
+    : impl_(std::move(impl)), rate_(rate) {}
+TrackStream::~TrackStream() = default;
+
+std::unique_ptr<TrackStream> TrackStream::open(std::string_view name, int rate) {
+  if (rate < 8000 || rate > 192000) return nullptr;
+  int ms = music_length_ms(name);
+  std::unique_ptr<Song> song = music_song(name);
+  if (ms <= 0 || !song) return nullptr;
+  auto impl = std::make_unique<Impl>();
+  impl->plan = song->plan(rate, frames_for(ms, rate), false);
+  float peak = 0.0f;
+  for (size_t at = 0; at < impl->plan.frames; at += kPiece) {
+    size_t n = std::min(kPiece, impl->plan.frames - at);
+    impl->mix(at, n);
+    for (size_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(impl->l[i]));
+    for (size_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(impl->r[i]));
+  }
+  impl->level = music_level(peak);
+  return std::unique_ptr<TrackStream>(new TrackStream(std::move(impl), rate));
+}
+
+size_t TrackStream::frames() const {
+  return impl_->plan.frames;
+}
+
+void TrackStream::seek(size_t frame) {
+  pos_ = frames() ? frame % frames() : 0;
+}
+
+void TrackStream::render(int16_t* out, size_t frames) {
+  const size_t N = impl_->plan.frames;
+  for (size_t done = 0; done < frames;) {
+    if (N == 0) {
+      std::fill(out + 2 * done, out + 2 * frames, int16_t(0));
+      return;
+    }
+    size_t n = std::min({kPiece, frames - done, N - pos_});
+    impl_->mix(pos_, n);
+    music_to_pcm(impl_->l, impl_->r, n, impl_->level, out + 2 * done);
+    done += n;
+    pos_ = (pos_ + n) % N;
+  }
+}
+
+void TrackStream::render(float* out, size_t frames) {
+  for (size_t done = 0; done < frames;) {
+    size_t n = std::min(kPiece, frames - done);
+    render(impl_->lr, n);
+    for (size_t i = 0; i < 2 * n; ++i) out[2 * done + i] = float(impl_->lr[i]) / 32768.0f;
+    done += n;
+  }
+}
+
+}  // namespace cubi::synth
