@@ -1,6 +1,8 @@
-// The game's sound through SDL2_mixer: effects are synthesized at start-up, the music tracks on
-// background threads (each joins the mixer as it is done, within a fraction of a second).
-// Each sound has a channel of its own, so nothing cuts off anything else.
+// The game's sound through SDL2_mixer: effects are synthesized at start-up and played on
+// channels; the music tracks are streams, mixed in pieces a little ahead of playback by a
+// feeder thread and handed to the mixer's music hook, so no track is ever held whole. Each
+// sound has a channel (or stream) of its own, so nothing cuts off anything else. A device
+// that does not take 16-bit stereo gets every track rendered whole and converted instead.
 #include "sdl/mixer_sound.h"
 
 #include <SDL.h>
@@ -12,9 +14,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #ifdef __GLIBC__
@@ -57,20 +62,66 @@ std::vector<Uint8> wav_of(const synth::Pcm& p) {
   return w;
 }
 
+// A music track as a stream: the feeder thread mixes it into `ring` ahead of playback, the
+// audio thread takes from the ring. `want` counts the game's starts; the ring holds samples
+// of start number `gen`, and only when the two agree does the audio thread play them.
+struct Streamed {
+  Streamed(SoundId s, std::string n) : id(s), name(std::move(n)) {}
+  SoundId id;
+  std::string name;
+  std::unique_ptr<synth::TrackStream> stream;  // the feeder's alone, once `ready`
+  std::atomic<bool> ready{false};
+  std::atomic<bool> active{false};  // started and not stopped (or, not looping, not ended)
+  std::atomic<bool> loop{true};
+  std::atomic<uint64_t> want{0};
+  bool trimmed = true;  // feeder: the stream's voices let go since it last played
+  size_t produced = 0;  // feeder: frames made since the start, for a track not looping
+  std::mutex m;         // guards the ring
+  std::vector<int16_t> ring;
+  size_t read = 0, fill = 0;
+  uint64_t gen = 0;
+  bool ended = false;     // no more frames will come for this start
+  bool attached = false;  // game thread: the voices know it is on the mixer
+};
+
 class SdlChannels : public synth::Channels {
  public:
   std::vector<Mix_Chunk*> chunks;
+  std::vector<Streamed*> streams;  // per sound: its stream, or null
+  std::function<void()> wake_feeder;
   bool start(int channel, int chunk, bool loop) override {
+    if (Streamed* t = stream_of(chunk)) {
+      t->loop = loop;
+      t->want.fetch_add(1);
+      t->active = true;
+      wake_feeder();
+      return true;
+    }
     if (chunk < 0 || size_t(chunk) >= chunks.size() || !chunks[size_t(chunk)]) return false;
     return Mix_PlayChannel(channel, chunks[size_t(chunk)], loop ? -1 : 0) >= 0;
   }
-  void halt(int channel) override { Mix_HaltChannel(channel); }
-  bool busy(int channel) override { return Mix_Playing(channel) != 0; }
+  void halt(int channel) override {
+    if (Streamed* t = stream_of(channel)) {
+      t->active = false;
+      return;
+    }
+    Mix_HaltChannel(channel);
+  }
+  bool busy(int channel) override {
+    if (Streamed* t = stream_of(channel)) return t->active;
+    return Mix_Playing(channel) != 0;
+  }
   int chunk_on(int channel) override {
+    if (stream_of(channel)) return channel;  // a stream plays only its own track
     Mix_Chunk* c = Mix_GetChunk(channel);
     for (size_t i = 0; i < chunks.size(); ++i)
       if (c && chunks[i] == c) return int(i);
     return -1;
+  }
+
+ private:
+  Streamed* stream_of(int s) const {
+    return s >= 0 && size_t(s) < streams.size() ? streams[size_t(s)] : nullptr;
   }
 };
 
@@ -107,6 +158,10 @@ class MixerSound : public SoundOut {
       pcm_[size_t(id)] = std::move(done[i]);
       if ((mixer_.chunks[size_t(id)] = make_chunk(id, pcm_[size_t(id)]))) voices_.attach(id);
     }
+    if (raw_) {
+      start_streams(rate);
+      return;
+    }
     // Low priority and fewer than the cores, so the game's own thread keeps its frame rate.
     int cores = int(std::thread::hardware_concurrency());
     int workers = std::clamp(cores - 1, 1, kMusicWorkers);
@@ -127,6 +182,16 @@ class MixerSound : public SoundOut {
 
   ~MixerSound() override {
     if (!open_) return;
+    if (raw_) {
+      Mix_HookMusic(nullptr, nullptr);
+      {
+        std::lock_guard<std::mutex> g(feed_m_);
+        quit_ = true;
+      }
+      feed_cv_.notify_all();
+      if (opener_.joinable()) opener_.join();
+      if (feeder_.joinable()) feeder_.join();
+    }
     next_track_ = tracks_.size();  // workers finish the track in hand and stop
     for (auto& w : workers_) w.join();
     for (Track& t : tracks_)
@@ -165,7 +230,149 @@ class MixerSound : public SoundOut {
   // side by side would push the game's peak memory past 100 MB.
   static constexpr int kMusicWorkers = 1;
 
+  // ---- music as streams (the device takes 16-bit stereo) ----
+
+  // Frames the feeder keeps mixed ahead of playback, and how often it looks.
+  static constexpr size_t kAheadFrames = 16384;  // 0.37 s at 44.1 kHz, topped up every 40 ms
+  static constexpr size_t kPiece = 1024;
+
+  void start_streams(int rate) {
+    // The menu music first: it is the first to play.
+    std::vector<size_t> order;
+    for (size_t k = 0; k < tracks_.size(); ++k) {
+      streamed_.emplace_back(tracks_[k].id, tracks_[k].name);
+      order.push_back(k);
+    }
+    std::stable_partition(order.begin(), order.end(),
+                          [&](size_t k) { return tracks_[k].name == "Main_Screen_Music"; });
+    mixer_.streams.assign(mixer_.chunks.size(), nullptr);
+    for (Streamed& t : streamed_) mixer_.streams[size_t(t.id)] = &t;
+    mixer_.wake_feeder = [this] {
+      {
+        std::lock_guard<std::mutex> g(feed_m_);
+        wake_ = true;
+      }
+      feed_cv_.notify_all();
+    };
+    Mix_HookMusic(&MixerSound::music_hook, this);
+    // Opening a stream is a pass over its whole loop: one track after another, at low
+    // priority, on a thread of its own so the tracks already open keep being fed.
+    opener_ = std::thread([this, rate, order] {
+      SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+      for (size_t k : order) {
+        if (stopping()) return;
+        Streamed& t = streamed_[k];
+        t.stream = synth::TrackStream::open(t.name, rate);
+        if (!t.stream) continue;
+        {
+          std::lock_guard<std::mutex> g(t.m);
+          t.ring.assign(2 * kAheadFrames, 0);
+        }
+        t.ready.store(true, std::memory_order_release);
+      }
+    });
+    feeder_ = std::thread([this] {
+      for (;;) {
+        bool any = feed_all();
+        std::unique_lock<std::mutex> g(feed_m_);
+        if (quit_) return;
+        // Nothing playing: sleep until a start; else top up again well before the ring runs dry.
+        feed_cv_.wait_for(g, std::chrono::milliseconds(any ? 40 : 500),
+                          [this] { return quit_ || wake_; });
+        wake_ = false;
+      }
+    });
+  }
+  bool stopping() {
+    std::lock_guard<std::mutex> g(feed_m_);
+    return quit_;
+  }
+
+  // Tops every playing stream's ring up; a stream that stopped lets its voices go. True when
+  // a stream is playing.
+  bool feed_all() {
+    int16_t piece[2 * kPiece];
+    bool any = false;
+    for (Streamed& t : streamed_) {
+      if (!t.ready.load(std::memory_order_acquire)) continue;
+      if (!t.active) {
+        if (!t.trimmed) t.stream->trim();
+        t.trimmed = true;
+        continue;
+      }
+      any = true;
+      t.trimmed = false;
+      uint64_t want = t.want.load();
+      {
+        std::lock_guard<std::mutex> g(t.m);
+        if (t.gen != want) {  // a new start: from the loop's beginning
+          t.gen = want;
+          t.read = t.fill = 0;
+          t.ended = false;
+          t.produced = 0;
+          t.stream->seek(0);
+        }
+        if (t.ended) continue;
+      }
+      const size_t N = t.stream->frames();
+      for (;;) {
+        size_t room;
+        {
+          std::lock_guard<std::mutex> g(t.m);
+          room = kAheadFrames - t.fill;
+        }
+        size_t n = std::min(room, kPiece);
+        if (!t.loop) n = std::min(n, N - std::min(N, t.produced));
+        if (n == 0) break;
+        t.stream->render(piece, n);
+        t.produced += n;
+        std::lock_guard<std::mutex> g(t.m);
+        if (t.gen != t.want.load()) break;  // started again meanwhile: the next round
+        size_t w = (t.read + t.fill) % kAheadFrames;
+        for (size_t i = 0; i < n; ++i) {
+          t.ring[2 * w] = piece[2 * i];
+          t.ring[2 * w + 1] = piece[2 * i + 1];
+          w = w + 1 == kAheadFrames ? 0 : w + 1;
+        }
+        t.fill += n;
+        if (!t.loop && t.produced >= N) t.ended = true;
+        if (room <= kPiece) break;
+      }
+    }
+    return any;
+  }
+
+  // The audio thread: the music part of the mix, before the channels are added to it.
+  static void music_hook(void* self, Uint8* out, int bytes) {
+    auto* me = static_cast<MixerSound*>(self);
+    std::memset(out, 0, size_t(bytes));
+    auto* o = reinterpret_cast<int16_t*>(out);
+    const size_t frames = size_t(bytes) / 4;
+    for (Streamed& t : me->streamed_) {
+      if (!t.active) continue;
+      std::lock_guard<std::mutex> g(t.m);
+      if (t.gen != t.want.load() || t.ring.empty()) continue;  // not mixed for this start yet
+      size_t k = std::min(frames, t.fill);
+      for (size_t i = 0; i < k; ++i) {
+        size_t r = (t.read + i) % kAheadFrames;
+        for (int c = 0; c < 2; ++c) {
+          int v = o[2 * i + size_t(c)] + t.ring[2 * r + size_t(c)];
+          o[2 * i + size_t(c)] = int16_t(std::clamp(v, -32768, 32767));
+        }
+      }
+      t.read = (t.read + k) % kAheadFrames;
+      t.fill -= k;
+      if (t.fill == 0 && t.ended) t.active = false;
+    }
+  }
+
   void adopt_finished() {
+    for (Streamed& t : streamed_) {
+      if (t.ready.load(std::memory_order_acquire) && !t.attached) {
+        t.attached = true;
+        voices_.attach(t.id);
+      }
+    }
     for (Track& t : tracks_) {
       if (t.taken || !t.ready.load(std::memory_order_acquire)) continue;
       t.taken = true;
@@ -193,6 +400,11 @@ class MixerSound : public SoundOut {
   synth::MixerVoices voices_;
   std::vector<synth::Pcm> pcm_;  // the effects' samples
   std::deque<Track> tracks_;     // a deque: a Track holds an atomic and cannot move
+  std::deque<Streamed> streamed_;
+  std::thread opener_, feeder_;
+  std::mutex feed_m_;
+  std::condition_variable feed_cv_;
+  bool quit_ = false, wake_ = false;  // guarded by feed_m_
   std::atomic<size_t> next_track_{0};
   std::vector<std::thread> workers_;
   bool raw_ = false;

@@ -69,6 +69,10 @@ size_t TrackStream::frames() const {
   return impl_->plan.frames;
 }
 
+void TrackStream::trim() {
+  for (auto& v : impl_->plan.voices) std::vector<float>().swap(v);
+}
+
 void TrackStream::seek(size_t frame) {
   pos_ = frames() ? frame % frames() : 0;
 }

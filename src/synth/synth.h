@@ -66,6 +66,8 @@ class TrackStream {
   void render(int16_t* out, size_t frames);
   // The same samples as floats (the 16-bit values over 32768), for float audio outputs.
   void render(float* out, size_t frames);
+  // Lets go of the note voices it keeps (a stopped track); the next render makes them again.
+  void trim();
 
  private:
   struct Impl;
