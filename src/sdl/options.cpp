@@ -27,6 +27,7 @@ const char* usage_text() {
          "                                default: none\n"
          "  --frame-stats                 at the end, report the frames shown and the\n"
          "                                longest time between two of them\n"
+         "                                default: off\n"
          "  --version                     print the name and version, quit\n"
          "  --help                        show this text, quit\n";
 }
