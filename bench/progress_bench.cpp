@@ -1,11 +1,16 @@
 // What the stored files and the keyboard cost: a statistics save on a real directory (each
 // write is synced to disk, so this is the pause a save adds to its frame), the same save's
-// INI work alone, and a frame of the name-entry screen with the keyboard open.
+// INI work alone, a save handed to the writer thread, and a frame of the name-entry screen
+// with the keyboard open.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "platform/background_storage.h"
+#include "platform/fs_storage.h"
 #include "progress/ini.h"
 #include "progress/saves.h"
 #include "runtime/world.h"
@@ -33,6 +38,27 @@ void BM_SaveAchOnDisk(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveAchOnDisk)->Unit(benchmark::kMicrosecond);
+
+// The same kind of save as the desktop game makes it: through the writer thread, so the game
+// thread only hands the contents over (the writer syncs to disk meanwhile, and a write still
+// waiting is replaced by the newer one).
+void BM_SaveOnGameThreadWithWriter(benchmark::State& state) {
+  char tmpl[] = "/tmp/cubimora-bench-XXXXXX";
+  if (!::mkdtemp(tmpl)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  {
+    FsStorage disk(tmpl);
+    BackgroundStorage s(disk);
+    const std::string stats(2500, 'x');  // a statistics file's size
+    for (auto _ : state) s.write("achievements.ini", stats);
+    s.flush();
+  }
+  std::filesystem::remove_all(tmpl);
+  state.SetLabel("goal < 1 ms on the game thread");
+}
+BENCHMARK(BM_SaveOnGameThreadWithWriter)->Unit(benchmark::kMicrosecond);
 
 void BM_StatsFileParseAndWrite(benchmark::State& state) {
   std::string file = "[Acheviements]\n";

@@ -9,6 +9,7 @@
 
 #include "game/modules.h"
 #include "look/viewport.h"
+#include "platform/background_storage.h"
 #include "sdl/mixer_sound.h"
 #include "sdl/window_state.h"
 #include "state/startup.h"
@@ -91,7 +92,14 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
       SDL_free(p);
     }
   }
-  g->storage_ = std::make_unique<FsStorage>(dir);
+  g->disk_ = std::make_unique<FsStorage>(dir);
+  // Saves go to disk on a writer thread: a disk sync never holds up a frame. A script writes
+  // in step with its frames, so what it checks on disk is there.
+  g->storage_ = g->disk_.get();
+  if (!cfg.script) {
+    g->saver_ = std::make_unique<BackgroundStorage>(*g->disk_);
+    g->storage_ = g->saver_.get();
+  }
 
   // The window as the player left it; a script always gets the same plain window.
   WindowRect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kScreenW), int(kScreenH)};
@@ -178,7 +186,7 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
   pf.sound = g->sound_.get();
   pf.haptics = g->haptics_.get();
   pf.device = g->device_.get();
-  pf.storage = g->storage_.get();
+  pf.storage = g->storage_;
   pf.games = &g->games_;
   pf.ads = &g->ads_;
   pf.effects = &g->particles_;
@@ -191,6 +199,8 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
 
 Game::~Game() {
   world_.reset();
+  storage_ = nullptr;
+  saver_.reset();  // the last saves reach the disk
   sound_.reset();
   renderer_.reset();
   if (sdl_renderer_) SDL_DestroyRenderer(sdl_renderer_);

@@ -75,7 +75,9 @@ class Game {
   std::unique_ptr<SoundOut> sound_;
   std::unique_ptr<SdlDevice> device_;
   std::unique_ptr<SdlHaptics> haptics_;
-  std::unique_ptr<FsStorage> storage_;
+  std::unique_ptr<FsStorage> disk_;
+  std::unique_ptr<Storage> saver_;  // over disk_, writing on a thread (not for a script)
+  Storage* storage_ = nullptr;      // what the game saves through: saver_ or disk_
   DesktopGames games_;
   DesktopAds ads_;
   Particles particles_;
