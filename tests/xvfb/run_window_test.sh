@@ -13,32 +13,10 @@ SIM=$2
 PROBE=$3
 LIMIT=10  # seconds for each wait
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
-command -v Xvfb >/dev/null 2>&1 || skip "Xvfb not available"
-command -v xdotool >/dev/null 2>&1 || skip "xdotool not available"
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/cubimora-window.XXXXXX")
-XVFB_PID=""
-GAME_PID=""
-KEEP=0
-stop() {
-  kill "$1" 2>/dev/null || return 0
-  for _ in $(seq 1 30); do
-    kill -0 "$1" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  kill -KILL "$1" 2>/dev/null
-}
-cleanup() {
-  [ -n "$GAME_PID" ] && stop "$GAME_PID"
-  [ -n "$XVFB_PID" ] && stop "$XVFB_PID"
-  wait 2>/dev/null
-  if [ "$KEEP" = 1 ]; then echo "pictures and logs kept in $WORK"; else rm -rf "$WORK"; fi
-}
-trap cleanup EXIT
+HERE=$(cd "$(dirname "$0")" && pwd)
+XVFB_TEST_NAME=window
+# shellcheck source=xvfb_common.sh
+. "$HERE/xvfb_common.sh"
 fail() {
   echo "FAILED: $*"
   KEEP=1
@@ -59,25 +37,9 @@ esac
 PLAY_X=${PLAY_X%.*}
 PLAY_Y=${PLAY_Y%.*}
 
-Xvfb -displayfd 3 -screen 0 640x840x24 -fbdir "$WORK" -nolisten tcp -noreset \
-  3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 1 100); do
-  [ -s "$WORK/display" ] && break
-  kill -0 "$XVFB_PID" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$WORK/display" ] || skip "Xvfb could not open a display: $(tail -n 2 "$WORK/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$WORK/display")"
+open_display
 mkdir -p "$WORK/save"
 
-# Under AddressSanitizer: the software renderer, and libdbus's lifelong allocations excused.
-if grep -qa __asan_init "$GAME"; then
-  export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
-  given=$(echo "${LSAN_OPTIONS:-}" | tr ':' '\n' | sed -n 's/^suppressions=//p' | tail -n 1)
-  { [ -n "$given" ] && cat "$given"; echo 'leak:libdbus-1.so'; } >"$WORK/lsan.supp"
-  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$WORK/lsan.supp"
-fi
 
 start_game() {
   SDL_AUDIODRIVER=dummy "$GAME" --seed 1 --save-dir "$WORK/save" >>"$WORK/game.log" 2>&1 &
