@@ -89,6 +89,37 @@ TEST(Runtime, BaseKindHandlersAndCountsIncludeDerivedKinds) {
   EXPECT_EQ(t.events, (std::vector<std::string>{"child-step", "base-end"}));
 }
 
+// What an entity draws takes its kind's layer (or the nearest base kind's); a draw call may
+// say otherwise for its own item, and a draw that draws nothing leaves no item.
+TEST(Runtime, DrawnItemsTakeTheLayerTheirKindSays) {
+  TestWorld t;
+  SpriteId s = t.reg.define_sprite("spr_box", 32, 32);
+  KindId base = t.reg.kind("tile");
+  t.reg.define("tile").with_sprite(s).drawn_on(Layer::Board);
+  t.reg.define("gem", 0, base).with_sprite(s);
+  t.reg.define("sign").with_sprite(s).on(Ev::Draw, [](World& w, Entity& e) {
+    w.draw_self(e).plain = true;
+    w.draw_rect(0, 0, 300, 300, kNavy).layer = Layer::Panel;
+    w.draw_text(10, 10, "on it", kWhite).layer = Layer::Overlay;
+    w.draw_sprite(kNoSprite, 0, 0, 0).layer = Layer::Panel;
+  });
+  t.reg.define("plainbox").with_sprite(s);
+  World& w = t.make();
+  w.create(base, 0, 0);
+  w.create(t.reg.find_kind("gem"), 32, 0);
+  w.create(t.reg.find_kind("sign"), 64, 0);
+  w.create(t.reg.find_kind("plainbox"), 96, 0);
+  w.step({});
+  const std::vector<DrawItem>& d = w.draws();
+  ASSERT_EQ(d.size(), 6u);
+  const Layer want[] = {Layer::Board, Layer::Board,   Layer::Screen,
+                        Layer::Panel, Layer::Overlay, Layer::Screen};
+  for (size_t i = 0; i < d.size(); ++i) EXPECT_EQ(int(d[i].layer), int(want[i])) << i;
+  EXPECT_TRUE(d[2].plain);
+  EXPECT_FALSE(d[0].plain);
+  EXPECT_FALSE(d[5].plain);
+}
+
 TEST(Runtime, ChangeKindKeepsDataAndRunsRemovalThenCreation) {
   TestWorld t;
   static FieldId f = field("mark");

@@ -150,6 +150,7 @@ void bonus_double_tap(World& w, Entity& e) {
 void register_anyblock(Registry& reg) {
   SpriteId spr = g_any_sprite = reg.define_sprite("spr_anyblock_bonus", 32, 32, 8);
   reg.define("objanyblockparent", 142)
+      .drawn_on(Layer::Board)
       .with_solid()
       .on(Ev::Create, parent_create)
       .on(Ev::BeginStep, any_begin)

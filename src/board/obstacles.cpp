@@ -73,13 +73,15 @@ void breakable_hit(World& w, Entity& b) {
 }
 
 void register_obstacles(Registry& reg) {
-  reg.define("obj_gameoverblock", 130).with_solid();
+  reg.define("obj_gameoverblock", 130).with_solid().drawn_on(Layer::Board);
   reg.define("objDud_block", 138)
+      .drawn_on(Layer::Board)
       .with_sprite(reg.define_sprite("spr_dud_block", 32, 32, 1))
       .with_solid()
       .on_collide(K.block, dud_touch)
       .on_collide(K.any, dud_touch);
   reg.define("objbreakable_block", 139)
+      .drawn_on(Layer::Board)
       .with_sprite(reg.define_sprite("sprbreakable_block", 32, 32, 5))
       .with_solid()
       .on(Ev::Create, breakable_create)
@@ -89,11 +91,13 @@ void register_obstacles(Registry& reg) {
       .on_collide(K.block, breakable_touch)
       .on_collide(K.any, breakable_touch);
   reg.define("obj_endblock", 140)
+      .drawn_on(Layer::Board)
       .with_sprite(reg.define_sprite("spr_endblock", 32, 32, 1))
       .with_solid()
       .on_collide(K.block, end_touch)
       .on_collide(K.any, end_touch);
   reg.define("objTut_dud_block", 156)
+      .drawn_on(Layer::Board)
       .with_sprite(reg.define_sprite("spr_tut_dud_block", 32, 32, 2))
       .with_solid()
       .on(Ev::MiddleOver, tut_dud_middle)

@@ -438,6 +438,7 @@ void obstacle_stop(World& w, Entity& e) {
 
 void register_base(Registry& reg) {
   reg.define("obj_block_controler", 116)
+      .drawn_on(Layer::Board)
       .with_solid()
       .on(Ev::Create, base_create)
       .on(Ev::BeginStep, base_begin)

@@ -155,7 +155,7 @@ void time_field_draw(World& w) {
 }
 
 void summary_row(World& w, double y, SpriteId image, double count, double points) {
-  w.draw_sprite(image, 0, 112, y);
+  w.draw_sprite(image, 0, 112, y).plain = true;  // the count goes on the block
   w.draw_text(126, y + 8, format_number(count), kBlack);
   w.draw_sprite(SP.separator, 0, 196, y);
   w.draw_text(282, y + 8, format_number(points), kYellow);
@@ -163,7 +163,10 @@ void summary_row(World& w, double y, SpriteId image, double count, double points
 
 void summary_draw(World& w) {
   const Record& st = w.st;
-  w.draw_sprite(SP.panel, 0, 58, 179);
+  // The summary writes on its panel.
+  DrawItem& panel = w.draw_sprite(SP.panel, 0, 58, 179);
+  panel.layer = Layer::Panel;
+  panel.plain = true;
   w.draw_sprite(SP.heading, 0, 69, 45);
   double sum = 0;
   for (int i = 0; i < 6; ++i) {

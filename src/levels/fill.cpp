@@ -170,6 +170,7 @@ void maker_end_step(World& w, Entity& e) {
 
 void register_fill(Registry& reg) {
   reg.define("objmake_color")
+      .drawn_on(Layer::Board)
       .with_sprite(SP.make_color)
       .with_visible(false)
       .on(Ev::Create, make_color_create)

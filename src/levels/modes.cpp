@@ -103,7 +103,7 @@ void dumper_alarm0(World& w, Entity& e) {
 
 void dumper_draw(World& w, Entity&) {
   if (w.st.dumplevellost != 1) return;
-  w.draw_rect(0, 325, 420, 475, kWhite);
+  w.draw_rect(0, 325, 420, 475, kWhite).layer = Layer::Panel;
   w.draw_text(208, 335, "To many blocks have reached", kBlack, HAlign::Center);
   w.draw_text(208, 357, "the top, you have lost.", kBlack, HAlign::Center);
   w.draw_text(208, 379, "Better luck next time.", kBlack, HAlign::Center);
@@ -208,7 +208,7 @@ void betterluck_create(World& w, Entity& e) {
 }
 
 void betterluck_draw(World& w, Entity& e) {
-  w.draw_self(e);
+  w.draw_self(e).layer = Layer::Panel;
   const double below = e.y() + w.reg().sprite_def(SP.betterluck).h + 12;
   w.draw_text(208, below, act_word(w) + " to restart level.", kWhite, HAlign::Center);
 }

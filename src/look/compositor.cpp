@@ -82,21 +82,6 @@ const Image* Compositor::sprite_frame(SpriteArt& s, SpriteId id, int f, bool bar
   return v[size_t(f)].get();
 }
 
-// Does one of this frame's texts start or centre inside the sprite's rectangle?
-bool Compositor::text_over(const DrawItem& d) {
-  const SpriteDef& def = reg_.sprite_def(d.sprite);
-  double w = def.w * d.xscale, h = def.h * d.yscale;
-  double x0 = d.x + std::min(0.0, w), y0 = d.y + std::min(0.0, h);
-  double x1 = x0 + std::abs(w), y1 = y0 + std::abs(h);
-  // A colour block goes plain only under a black number (the level summary writes each
-  // colour's count on its block); a score flash over the board leaves the blocks alone.
-  const bool block = sprite(d.sprite).rule.kind == ArtKind::Block;
-  for (const TextPoint& p : text_points_)
-    if ((p.dark || !block) && p.x > x0 + 2 && p.x < x1 - 2 && p.y > y0 + 2 && p.y < y1 - 2)
-      return true;
-  return false;
-}
-
 bool Compositor::warm_up(double budget_ms) {
   const auto start = std::chrono::steady_clock::now();
   auto spent = [&] {
@@ -191,7 +176,7 @@ void Compositor::add_particles(const Particles& fx, bool above) {
   }
 }
 
-void Compositor::add_item(const DrawItem& d, bool bare) {
+void Compositor::add_item(const DrawItem& d) {
   // A position or scale gone wrong (infinite, not a number) draws nothing rather than
   // handing the front end a rectangle it cannot clip.
   for (double v : {d.x, d.y, d.x2, d.y2, d.xscale, d.yscale, d.alpha})
@@ -202,7 +187,8 @@ void Compositor::add_item(const DrawItem& d, bool bare) {
       if (d.sprite < 0 || size_t(d.sprite) >= reg_.sprite_count()) return;
       SpriteArt& s = sprite(d.sprite);
       s.used = composes_;
-      const Image* img = sprite_frame(s, d.sprite, d.frame, bare && art_has_label(s.rule.kind));
+      // A picture the game writes on is drawn without its own label.
+      const Image* img = sprite_frame(s, d.sprite, d.frame, d.plain && art_has_label(s.rule.kind));
       if (!img || d.alpha <= 0) return;
       const SpriteDef& def = reg_.sprite_def(d.sprite);
       double w = def.w * d.xscale, h = def.h * d.yscale;
@@ -318,23 +304,11 @@ void Compositor::drop_unused_big() {
   }
 }
 
-// The first large panel the game puts up over the play (the level summary, the in-game menu,
-// a loss notice). Effects in front of the play go under it: fireworks must not hide the words.
-size_t Compositor::first_panel(const std::vector<DrawItem>& items) {
-  const double big = kScreenW * kScreenH * 0.15;
-  for (size_t i = 0; i < items.size(); ++i) {
-    const DrawItem& d = items[i];
-    double area = 0;
-    if (d.type == DrawItem::Rect && !d.outline && d.alpha >= 0.8) {
-      area = std::abs(d.x2 - d.x) * std::abs(d.y2 - d.y);
-    } else if (d.type == DrawItem::Sprite && d.sprite >= 0 &&
-               size_t(d.sprite) < reg_.sprite_count() &&
-               sprite(d.sprite).rule.kind == ArtKind::Panel) {
-      const SpriteDef& s = reg_.sprite_def(d.sprite);
-      area = std::abs(s.w * d.xscale * s.h * d.yscale);
-    }
-    if (area >= big) return i;
-  }
+// The first panel the game puts up (the level summary, the in-game menu, a loss notice):
+// effects in front of the play go under it, so fireworks do not hide the words.
+static size_t first_panel(const std::vector<DrawItem>& items) {
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].layer == Layer::Panel) return i;
   return items.size();
 }
 
@@ -366,7 +340,7 @@ uint64_t Compositor::signature(const World& w, const Particles& fx) const {
     mixd(d.alpha);
     mix(d.color);
     mix(uint64_t(d.outline) | uint64_t(d.font) << 8 | uint64_t(d.halign) << 16 |
-        uint64_t(d.valign) << 24);
+        uint64_t(d.valign) << 24 | uint64_t(d.layer) << 32 | uint64_t(d.plain) << 40);
     for (char c : d.text) mix(uint8_t(c));
   }
   mix(fx.size());
@@ -383,21 +357,11 @@ bool Compositor::compose(const World& w, const Particles& fx, bool force) {
   compose_backdrop(w);
   frame_.items.clear();
   add_particles(fx, false);
-  // A picture with a text of the game over it is drawn without its own label.
-  text_points_.clear();
-  for (const DrawItem& d : w.draws())
-    if (d.type == DrawItem::Text && !d.text.empty()) {
-      float dy = d.valign == VAlign::Top ? 6.f : d.valign == VAlign::Bottom ? -6.f : 0.f;
-      float dx = d.halign == HAlign::Left ? 6.f : d.halign == HAlign::Right ? -6.f : 0.f;
-      text_points_.push_back({float(d.x) + dx, float(d.y) + dy, d.color == kBlack});
-    }
   const std::vector<DrawItem>& items = w.draws();
-  const size_t panel = fx.size() ? first_panel(items) : items.size();
+  const size_t panel = first_panel(items);
   for (size_t i = 0; i < items.size(); ++i) {
     if (i == panel) add_particles(fx, true);
-    const DrawItem& d = items[i];
-    add_item(d, d.type == DrawItem::Sprite && !text_points_.empty() && d.sprite >= 0 &&
-                    size_t(d.sprite) < reg_.sprite_count() && text_over(d));
+    add_item(items[i]);
   }
   if (panel >= items.size()) add_particles(fx, true);
   texts_.end_frame();

@@ -1,6 +1,8 @@
 // Composes one frame of the game for any front end: the background colour, the backdrop
 // layers, the particles behind the entities, the world's drawing list and the particles in
-// front, as a list of pictures to draw (look/frame.h). The pictures themselves (sprite art,
+// front (under the first item on the panel layer), as a list of pictures to draw
+// (look/frame.h). What an item is (its layer, a picture the game writes on) comes with the
+// item; nothing is guessed from its size, name or place. The pictures themselves (sprite art,
 // texts, backdrops, particle shapes) are painted here on first use and kept.
 //
 // Using it from a front end:
@@ -76,9 +78,7 @@ class Compositor {
   const Image* sprite_frame(SpriteArt& s, SpriteId id, int f, bool bare);
   const Image* backdrop(int layer);
   const Image* particle(PShape s);
-  bool text_over(const DrawItem& d);
-  size_t first_panel(const std::vector<DrawItem>& items);
-  void add_item(const DrawItem& d, bool bare);
+  void add_item(const DrawItem& d);
   void add_particles(const Particles& fx, bool above);
   void compose_backdrop(const World& w);
   uint64_t signature(const World& w, const Particles& fx) const;
@@ -99,11 +99,6 @@ class Compositor {
   uint64_t last_signature_ = 0;
   uint64_t composes_ = 0;
   Frame frame_;
-  struct TextPoint {
-    float x, y;
-    bool dark;  // a black text
-  };
-  std::vector<TextPoint> text_points_;  // where this frame's texts are
 };
 
 constexpr int kOverlayTile = 256;

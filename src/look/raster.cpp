@@ -1,8 +1,9 @@
-// A software rasteriser of composed frames: stretched, tinted, blended pictures and
-// rectangles, the way SDL's software renderer draws them.
+// A software rasteriser of composed frames: stretched (smoothly), tinted, blended pictures and
+// rectangles, the way SDL's renderer draws them.
 #include "look/raster.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/types.h"
 
@@ -75,22 +76,42 @@ void raster_op(const DrawOp& op, int detail, Canvas& screen) {
   const Canvas& src = op.image->pixels;
   if (src.w() <= 0 || src.h() <= 0) return;
   const uint32_t mr = (op.rgb >> 16) & 255, mg = (op.rgb >> 8) & 255, mb = op.rgb & 255;
-  // Nearest source pixel, stepped in 16.16 fixed point from half a step in.
-  const uint32_t incx = (uint32_t(src.w()) << 16) / uint32_t(w);
-  const uint32_t incy = (uint32_t(src.h()) << 16) / uint32_t(h);
   int x0 = std::max(0, x), x1 = std::min(screen.w(), x + w);
   int y0 = std::max(0, y), y1 = std::min(screen.h(), y + h);
+  if (w == src.w() && h == src.h()) {
+    for (int dy = y0; dy < y1; ++dy) {
+      int sy = op.flip_y ? src.h() - 1 - (dy - y) : dy - y;
+      const Argb* srow = src.pixels().data() + size_t(sy) * size_t(src.w());
+      Argb* drow = screen.pixels().data() + size_t(dy) * size_t(screen.w());
+      for (int dx = x0; dx < x1; ++dx) {
+        int sx = op.flip_x ? src.w() - 1 - (dx - x) : dx - x;
+        put(drow[dx], srow[sx], mr, mg, mb, op.alpha, op.blend);
+      }
+    }
+    return;
+  }
+  // Stretched: each channel interpolated between the four nearest source pixels, as a
+  // renderer with smooth scaling does.
+  const double fx = double(src.w()) / w, fy = double(src.h()) / h;
   for (int dy = y0; dy < y1; ++dy) {
-    int sy = int((incy / 2 + uint32_t(dy - y) * incy) >> 16);
-    sy = std::min(sy, src.h() - 1);
-    if (op.flip_y) sy = src.h() - 1 - sy;
-    const Argb* srow = src.pixels().data() + size_t(sy) * size_t(src.w());
+    double v = std::clamp((dy - y + 0.5) * fy - 0.5, 0.0, double(src.h() - 1));
+    int sy0 = int(v), sy1 = std::min(sy0 + 1, src.h() - 1);
+    double ty = v - sy0;
+    if (op.flip_y) sy0 = src.h() - 1 - sy0, sy1 = src.h() - 1 - sy1;
     Argb* drow = screen.pixels().data() + size_t(dy) * size_t(screen.w());
     for (int dx = x0; dx < x1; ++dx) {
-      int sx = int((incx / 2 + uint32_t(dx - x) * incx) >> 16);
-      sx = std::min(sx, src.w() - 1);
-      if (op.flip_x) sx = src.w() - 1 - sx;
-      put(drow[dx], srow[sx], mr, mg, mb, op.alpha, op.blend);
+      double u = std::clamp((dx - x + 0.5) * fx - 0.5, 0.0, double(src.w() - 1));
+      int sx0 = int(u), sx1 = std::min(sx0 + 1, src.w() - 1);
+      double tx = u - sx0;
+      if (op.flip_x) sx0 = src.w() - 1 - sx0, sx1 = src.w() - 1 - sx1;
+      Argb a = src.at(sx0, sy0), b = src.at(sx1, sy0), c = src.at(sx0, sy1), d = src.at(sx1, sy1);
+      Argb p = 0;
+      for (int sh = 0; sh < 32; sh += 8) {
+        double top = ((a >> sh) & 255) * (1 - tx) + ((b >> sh) & 255) * tx;
+        double bottom = ((c >> sh) & 255) * (1 - tx) + ((d >> sh) & 255) * tx;
+        p |= Argb(std::lround(top * (1 - ty) + bottom * ty)) << sh;
+      }
+      put(drow[dx], p, mr, mg, mb, op.alpha, op.blend);
     }
   }
 }

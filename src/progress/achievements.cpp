@@ -228,7 +228,7 @@ void controller_create(World& w, Entity&) {
 
 void controller_draw(World& w, Entity&) {
   const Record& st = w.st;
-  w.draw_rect(16, 16, 400, 576, kDarkRed);
+  w.draw_rect(16, 16, 400, 576, kDarkRed).layer = Layer::Panel;
   w.draw_rect(32, 32, 384, 560, kBlack);
   // A shade smaller, so the words end before the count that stands at x 270.
   w.draw_text(64, 40, "Achievements Completed", kYellow, HAlign::Left, VAlign::Top, Font::Normal,

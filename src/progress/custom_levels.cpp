@@ -303,7 +303,7 @@ void button_step(World& w, Entity& e) {
 
 void button_draw(World& w, Entity& e) {
   int n = level_of_kind(K_button, e.kind);
-  w.draw_self(e);
+  w.draw_self(e).plain = e.has_box();
   const std::string& name = custom_level(n, w.pf().assets).name;
   std::string label = "Level " + std::to_string(n);
   if (!name.empty() && name.size() <= 16) label = std::to_string(n) + ". " + name;

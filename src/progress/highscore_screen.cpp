@@ -115,7 +115,7 @@ void register_highscore_screen(Registry& reg) {
 
   K_score_bg = reg.kind("objDraw_score_bg");
   reg.define("objDraw_score_bg").with_depth(100).on(Ev::Draw, [](World& w, Entity&) {
-    w.draw_rect(64, 64, 352, 392, kOlive);
+    w.draw_rect(64, 64, 352, 392, kOlive).layer = Layer::Panel;
   });
 
   K_highscore = reg.kind("objHighScore");

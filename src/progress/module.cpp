@@ -20,7 +20,7 @@ void button_hover(World& w, Entity& e) {
 }
 
 void draw_button(World& w, const Entity& e, const char* label) {
-  w.draw_self(e);
+  w.draw_self(e).plain = true;
   w.draw_text(e.x() + e.box_w() / 2, e.y() + e.box_h() / 2, label, kWhite, HAlign::Center,
               VAlign::Middle);
 }

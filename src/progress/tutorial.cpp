@@ -197,7 +197,7 @@ void button_press(World& w, Entity&) {
 }
 
 void button_draw(World& w, Entity& e) {
-  w.draw_self(e);
+  w.draw_self(e).plain = e.has_box();
   if (e.has_box())
     w.draw_text((e.bbox_left() + e.bbox_right()) / 2, (e.bbox_top() + e.bbox_bottom()) / 2,
                 "Tutorial", kWhite, HAlign::Center, VAlign::Middle, Font::Normal);
@@ -342,7 +342,7 @@ void ctrl_draw(World& w, Entity&) {
       draw_green_line_arrows(w);
     }
   } else {
-    w.draw_rect(0, 176, 416, 528, kBoxRed);
+    w.draw_rect(0, 176, 416, 528, kBoxRed).layer = Layer::Panel;
     w.draw_rect(16, 192, 400, 512, kBlack);
     if (step >= 1 && step <= 3)
       draw_lines(w, tutorial_lines(step, phone), 205, 325);

@@ -114,12 +114,18 @@ void Registry::finalize() {
     d.isa.reset();
     d.h = {};
     d.collide.clear();
-    // Walk from the kind itself up to its root; the nearest handler wins.
+    d.drawn = Layer::Screen;
+    bool layer_found = false;
+    // Walk from the kind itself up to its root; the nearest handler (and layer) wins.
     int guard = 0;
     for (KindId k = d.id; k != kNoKind && guard < kMaxKinds;
          k = kinds_[size_t(k)].parent, ++guard) {
       const KindDef& a = kinds_[size_t(k)];
       d.isa.set(size_t(k));
+      if (!layer_found && a.has_layer) {
+        d.drawn = a.layer;
+        layer_found = true;
+      }
       for (size_t e = 0; e < size_t(kEventCount); ++e)
         if (!d.h[e] && a.own[e]) d.h[e] = a.own[e];
       for (const auto& [target, fn] : a.own_collide) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/draw.h"
 #include "runtime/types.h"
 
 namespace cubi {
@@ -34,6 +35,11 @@ struct KindDef {
   bool solid = false;
   bool visible = true;
   int depth = 0;
+  // The layer of what its entities draw (look at `drawn` after finalize: a kind that says
+  // nothing takes its base kind's).
+  Layer layer = Layer::Screen;
+  bool has_layer = false;
+  Layer drawn = Layer::Screen;
 
   // Handlers this kind declares itself.
   std::array<Handler, kEventCount> own{};
@@ -64,6 +70,11 @@ struct KindDef {
   }
   KindDef& with_depth(int d) {
     depth = d;
+    return *this;
+  }
+  KindDef& drawn_on(Layer l) {
+    layer = l;
+    has_layer = true;
     return *this;
   }
   KindDef& with_visible(bool v) {

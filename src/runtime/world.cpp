@@ -249,11 +249,13 @@ void World::draw_phase() {
                    [](const Entity* a, const Entity* b) { return a->depth > b->depth; });
   for (Entity* e : order) {
     if (!e->alive) continue;
+    drawing_layer_ = reg_.def(e->kind).drawn;
     if (has_handler(*e, Ev::Draw))
       fire(*e, Ev::Draw);
     else if (e->sprite != kNoSprite)
       draw_self(*e);
   }
+  drawing_layer_ = Layer::Screen;
 }
 
 void World::end_of_frame() {
@@ -543,11 +545,15 @@ Color World::background() const {
 
 // ---------------------------------------------------------------- drawing
 
-void World::draw_sprite(SpriteId s, int frame, double x, double y, double xscale, double yscale,
-                        double alpha, Color blend) {
-  if (s == kNoSprite) return;
+DrawItem& World::draw_sprite(SpriteId s, int frame, double x, double y, double xscale,
+                             double yscale, double alpha, Color blend) {
+  if (s == kNoSprite) {
+    not_drawn_ = DrawItem();
+    return not_drawn_;
+  }
   DrawItem d;
   d.type = DrawItem::Sprite;
+  d.layer = drawing_layer_;
   d.sprite = s;
   int frames = reg_.sprite_def(s).frames;
   d.frame = frames > 0 ? ((frame % frames) + frames) % frames : 0;
@@ -558,17 +564,19 @@ void World::draw_sprite(SpriteId s, int frame, double x, double y, double xscale
   d.alpha = alpha;
   d.color = blend;
   draws_.push_back(std::move(d));
+  return draws_.back();
 }
 
-void World::draw_self(const Entity& e) {
-  draw_sprite(e.sprite, int(std::floor(e.image_index)), e.x_, e.y_, e.image_xscale, e.image_yscale,
-              e.image_alpha);
+DrawItem& World::draw_self(const Entity& e) {
+  return draw_sprite(e.sprite, int(std::floor(e.image_index)), e.x_, e.y_, e.image_xscale,
+                     e.image_yscale, e.image_alpha);
 }
 
-void World::draw_text(double x, double y, std::string text, Color c, HAlign ha, VAlign va, Font f,
-                      double scale) {
+DrawItem& World::draw_text(double x, double y, std::string text, Color c, HAlign ha, VAlign va,
+                           Font f, double scale) {
   DrawItem d;
   d.type = DrawItem::Text;
+  d.layer = drawing_layer_;
   d.x = x;
   d.y = y;
   d.color = c;
@@ -578,12 +586,14 @@ void World::draw_text(double x, double y, std::string text, Color c, HAlign ha, 
   d.xscale = d.yscale = scale;
   d.text = std::move(text);
   draws_.push_back(std::move(d));
+  return draws_.back();
 }
 
-void World::draw_rect(double x1, double y1, double x2, double y2, Color c, bool outline,
-                      double alpha) {
+DrawItem& World::draw_rect(double x1, double y1, double x2, double y2, Color c, bool outline,
+                           double alpha) {
   DrawItem d;
   d.type = DrawItem::Rect;
+  d.layer = drawing_layer_;
   d.x = x1;
   d.y = y1;
   d.x2 = x2;
@@ -592,6 +602,7 @@ void World::draw_rect(double x1, double y1, double x2, double y2, Color c, bool 
   d.outline = outline;
   d.alpha = alpha;
   draws_.push_back(std::move(d));
+  return draws_.back();
 }
 
 // ---------------------------------------------------------------- platform calls

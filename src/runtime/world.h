@@ -163,13 +163,16 @@ class World {
   bool typing = false;  // a text is being typed (Backspace is not Back then)
 
   // ---- drawing (valid during the draw phase; the list of the last frame stays) ----
-  void draw_sprite(SpriteId s, int frame, double x, double y, double xscale = 1, double yscale = 1,
-                   double alpha = 1, Color blend = kWhite);
-  void draw_self(const Entity& e);
-  void draw_text(double x, double y, std::string text, Color c = kWhite, HAlign ha = HAlign::Left,
-                 VAlign va = VAlign::Top, Font f = Font::Normal, double scale = 1);
-  void draw_rect(double x1, double y1, double x2, double y2, Color c, bool outline = false,
-                 double alpha = 1);
+  // Each item takes the layer of the kind whose entity draws it; the returned item may say
+  // otherwise (`.layer`, `.plain`). An item not drawn (no sprite) is a scratch one.
+  DrawItem& draw_sprite(SpriteId s, int frame, double x, double y, double xscale = 1,
+                        double yscale = 1, double alpha = 1, Color blend = kWhite);
+  DrawItem& draw_self(const Entity& e);
+  DrawItem& draw_text(double x, double y, std::string text, Color c = kWhite,
+                      HAlign ha = HAlign::Left, VAlign va = VAlign::Top, Font f = Font::Normal,
+                      double scale = 1);
+  DrawItem& draw_rect(double x1, double y1, double x2, double y2, Color c, bool outline = false,
+                      double alpha = 1);
   const std::vector<DrawItem>& draws() const { return draws_; }
   std::array<Backdrop, kBackdropLayers> backdrop{};
 
@@ -254,6 +257,8 @@ class World {
   bool quit_ = false;
   uint32_t keys_ = 0;
   std::vector<DrawItem> draws_;
+  DrawItem not_drawn_;                   // what a draw call that draws nothing hands back
+  Layer drawing_layer_ = Layer::Screen;  // the layer of the entity drawing now
 };
 
 }  // namespace cubi

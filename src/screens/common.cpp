@@ -99,7 +99,7 @@ void draw_button_label(World& w, Entity& e, const std::string& label) {
 }
 
 void draw_button(World& w, Entity& e) {
-  w.draw_self(e);
+  w.draw_self(e).plain = !button_label(e.kind).empty();
   draw_button_label(w, e, button_label(e.kind));
 }
 
@@ -121,7 +121,7 @@ void place_lamp_for(World& w, const Entity& toggle, double value, double on_valu
 }
 
 void draw_panel(World& w, double y1, double y2) {
-  w.draw_rect(8, y1, kScreenW - 8, y2, kDarkRed);
+  w.draw_rect(8, y1, kScreenW - 8, y2, kDarkRed).layer = Layer::Panel;
   w.draw_rect(12, y1 + 4, kScreenW - 12, y2 - 4, kBlack);
 }
 

@@ -154,8 +154,13 @@ void register_hud(Registry& reg) {
   S_sample = reg.define_sprite("spr_marker_sample", 32, 32, 3);
   K_hints = reg.kind("objfirst_time_hints");
 
-  reg.define("obj_Game_HUD").with_depth(-5).on(Ev::Create, hud_create).on(Ev::Draw, hud_draw);
+  reg.define("obj_Game_HUD")
+      .drawn_on(Layer::Hud)
+      .with_depth(-5)
+      .on(Ev::Create, hud_create)
+      .on(Ev::Draw, hud_draw);
   reg.define("objScreen_touch")
+      .drawn_on(Layer::Hud)
       .with_depth(-30)
       .on(Ev::Create, touch_create)
       .on(Ev::Step, touch_step)

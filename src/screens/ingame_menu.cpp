@@ -61,7 +61,7 @@ void controller_alarm0(World& w, Entity&) {
 
 void controller_draw(World& w, Entity&) {
   if (w.st.drawinfoonexit != 1) return;
-  w.draw_rect(64, 64, 352, 512, kNavy);
+  w.draw_rect(64, 64, 352, 512, kNavy).layer = Layer::Panel;
   w.draw_rect(80, 80, 336, 496, kDarkRed);
   w.draw_text(kScreenW / 2, 152, "Paused", kWhite, HAlign::Center, VAlign::Top, Font::Large);
   w.draw_text(kScreenW / 2, 192, "Score " + format_number(w.st.score), kYellow, HAlign::Center,
@@ -176,7 +176,8 @@ void quit_press(World& w, Entity&) {
 KindDef& menu_button(Registry& reg, const char* kind, const char* sprite, const char* label,
                      Handler press) {
   return define_button(reg, kind, sprite, kMenuBtnW, kMenuBtnH, label, press)
-      .with_depth(kButtonDepth);
+      .with_depth(kButtonDepth)
+      .drawn_on(Layer::Overlay);
 }
 
 }  // namespace
@@ -189,6 +190,7 @@ void register_ingame_menu(Registry& reg) {
   for (int i = 0; i < 5; ++i) S_stop_on_exit[i] = reg.sound(stop_on_exit[i]);
 
   K_controller = reg.define("obj_Ingame_Menu_controler")
+                     .drawn_on(Layer::Overlay)
                      .with_depth(kControllerDepth)
                      .on(Ev::Create, controller_create)
                      .on(Ev::BackKey, controller_back)

@@ -89,11 +89,14 @@ void title_step(World& w, Entity& e) {
 }
 
 void title_draw(World& w, Entity& e) {
-  w.draw_self(e);
+  int letter = -1;
   for (int i = 0; i < kTitleLetters; ++i)
-    if (e.kind == K_letters[i])
-      w.draw_text(e.x() + kLetterSize / 2.0, e.y() + kLetterSize / 2.0, std::string(1, kTitle[i]),
-                  kWhite, HAlign::Center, VAlign::Middle, Font::Title);
+    if (e.kind == K_letters[i]) letter = i;
+  w.draw_self(e).plain = letter >= 0;  // its letter is written on it
+  if (letter >= 0)
+    w.draw_text(e.x() + kLetterSize / 2.0, e.y() + kLetterSize / 2.0,
+                std::string(1, kTitle[letter]), kWhite, HAlign::Center, VAlign::Middle,
+                Font::Title);
 }
 
 void title_outside(World& w, Entity& e) {

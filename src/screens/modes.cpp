@@ -129,7 +129,7 @@ void controlstyle_step(World& w, Entity& e) {
   e.image_index = w.st.controlstyle == 1 ? 1 : 0;
 }
 void controlstyle_draw(World& w, Entity& e) {
-  w.draw_self(e);
+  w.draw_self(e).plain = true;
   draw_button_label(w, e, w.st.controlstyle == 1 ? "Moves: down and right" : "Moves: any way");
 }
 void controlstyle_press(World& w, Entity&) {

@@ -106,7 +106,7 @@ void selector_press(World& w, Entity& e) {
   e.image_index = w.st.diffsetting - 1;
 }
 void selector_draw(World& w, Entity& e) {
-  w.draw_self(e);
+  w.draw_self(e).plain = true;
   draw_button_label(w, e, "Difficulty " + format_number(w.st.diffsetting));
   w.draw_text(kScreenW / 2, e.y() + 112, std::string(tap_or_click(w)) + " to change", kSilver,
               HAlign::Center, VAlign::Top, Font::Normal);

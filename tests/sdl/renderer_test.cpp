@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -136,24 +137,59 @@ TEST_F(Render, NonsenseInTheDrawingListDrawsNothing) {
   EXPECT_EQ(pixel(15, 305), before);
 }
 
-// Effects in front of the play stay under a large panel the game puts up (the summary, the
-// in-game menu), but still light up what is outside it.
-TEST_F(Render, EffectsInFrontGoUnderALargePanel) {
+// Effects in front of the play stay under the first item the game puts on the panel layer (the
+// summary, the in-game menu), but still light up what is outside it. The size of an item does
+// not make it a panel.
+TEST_F(Render, EffectsInFrontGoUnderAPanel) {
   w_->enter_screen_now(w_->reg().find_screen("main_menu"));
   step();
-  w_->draw_rect(40, 200, 376, 560, 0x101060);
+  w_->draw_rect(40, 200, 376, 560, 0x101060).layer = Layer::Panel;
   fx_.create(Fx::Flare, FxSize::Large, 200, 380, 0xFFFFFF, true);
   fx_.create(Fx::Flare, FxSize::Large, 20, 60, 0xFFFFFF, true);
   ASSERT_TRUE(fr_->render(*w_, fx_, true));
   EXPECT_EQ(pixel(200, 380), 0x101060u);
   Uint32 lit = pixel(20, 60);
   EXPECT_GT(int(lit & 255), 0x60) << std::hex << lit;
-  // A thin bar is no panel: effects stay in front of it.
+  // A thin bar is no panel: effects stay in front of it; nor is a large rectangle that the
+  // game does not put on the panel layer.
   step();
   w_->draw_rect(0, 600, 416, 620, 0x101060);
+  w_->draw_rect(40, 200, 376, 560, 0x101060);
   fx_.create(Fx::Flare, FxSize::Large, 100, 610, 0xFFFFFF, true);
+  fx_.create(Fx::Flare, FxSize::Large, 200, 380, 0xFFFFFF, true);
   ASSERT_TRUE(fr_->render(*w_, fx_, true));
   EXPECT_NE(pixel(100, 610), 0x101060u);
+  EXPECT_NE(pixel(200, 380), 0x101060u);
+}
+
+// The software rasteriser (what the browser shows) and SDL's renderer draw the same frame
+// alike: the same places and colours, within a few levels of rounding.
+TEST_F(Render, TheSoftwareRasterMatchesSdlsPicture) {
+  for (const char* screen : {"main_menu", "room1Maingame", "Ach_page1"}) {
+    w_->enter_screen_now(w_->reg().find_screen(screen));
+    step();
+    step();
+    ASSERT_TRUE(fr_->render(*w_, fx_, true));
+    fr_->present();
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    fr_->compositor().render_rgba(*w_, fx_, rgba, width, height);
+    ASSERT_EQ(width, 416);
+    ASSERT_EQ(height, 672);
+    int off = 0, far = 0;
+    for (int y = 0; y < 672; ++y)
+      for (int x = 0; x < 416; ++x) {
+        Uint32 p = static_cast<Uint32*>(
+            surface_->pixels)[size_t(y) * size_t(surface_->pitch / 4) + size_t(x)];
+        const uint8_t* q = &rgba[(size_t(y) * 416 + size_t(x)) * 4];
+        int d = std::max({std::abs(int((p >> 16) & 255) - q[0]),
+                          std::abs(int((p >> 8) & 255) - q[1]), std::abs(int(p & 255) - q[2])});
+        off += d > 3;
+        far += d > 40;
+      }
+    EXPECT_LT(off, 416 * 672 / 1000) << screen;
+    EXPECT_EQ(far, 0) << screen;
+  }
 }
 
 // A large window's finer picture is the same picture: same places, same colours.

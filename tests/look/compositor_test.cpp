@@ -1,0 +1,272 @@
+// The composition of a frame without any front end: the drawing code says what each item is
+// (layer, a picture it writes on), effects go under the first panel, still screens are not
+// composed again, and the software rasteriser puts the pictures where the game draws them.
+#include "look/compositor.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+
+#include "game/modules.h"
+#include "look/raster.h"
+#include "look/stb_text.h"
+#include "platform/fs_storage.h"
+#include "platform/headless.h"
+#include "runtime/world.h"
+#include "state/startup.h"
+
+namespace cubi {
+namespace {
+
+class Compose : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(text_.open(font_folder(default_font_dir()), error)) << error;
+    comp_ = std::make_unique<Compositor>(game_registry(), text_);
+    Platform pf;
+    pf.sound = &sound_;
+    pf.haptics = &haptics_;
+    pf.device = &device_;
+    pf.storage = &storage_;
+    pf.games = &games_;
+    pf.ads = &ads_;
+    pf.effects = &fx_;
+    w_ = std::make_unique<World>(game_registry(), pf, 4);
+    w_->recording = false;
+    startup_routine(*w_);
+  }
+  void step(std::vector<InputEvent> in = {}) {
+    w_->step(in);
+    fx_.step();
+    comp_->tick(*w_);
+  }
+  // The rasterised screen's pixel (0xRRGGBB) after composing the world's last frame.
+  uint32_t pixel(int x, int y) {
+    comp_->render_rgba(*w_, fx_, rgba_, width_, height_);
+    size_t i = (size_t(y) * size_t(width_) + size_t(x)) * 4;
+    return uint32_t(rgba_[i]) << 16 | uint32_t(rgba_[i + 1]) << 8 | rgba_[i + 2];
+  }
+  const DrawItem* first_of(const char* sprite) {
+    SpriteId s = w_->reg().find_sprite(sprite);
+    for (const DrawItem& d : w_->draws())
+      if (d.type == DrawItem::Sprite && d.sprite == s) return &d;
+    return nullptr;
+  }
+
+  StbText text_;
+  std::unique_ptr<Compositor> comp_;
+  HeadlessSound sound_{game_registry()};
+  HeadlessHaptics haptics_;
+  HeadlessDevice device_;
+  HeadlessGames games_;
+  HeadlessAds ads_;
+  FsStorage storage_{""};
+  Particles fx_;
+  std::unique_ptr<World> w_;
+  std::vector<uint8_t> rgba_;
+  int width_ = 0, height_ = 0;
+};
+
+TEST_F(Compose, TheDrawingCodeSaysWhatAnItemIs) {
+  w_->enter_screen_now(w_->reg().find_screen("main_menu"));
+  step();
+  // Buttons and title blocks carry the words the game writes on them.
+  for (const char* s : {"spr_btn_play", "spr_btn_options", "spr_title_C", "spr_title_A"}) {
+    const DrawItem* d = first_of(s);
+    ASSERT_TRUE(d) << s;
+    EXPECT_TRUE(d->plain) << s;
+    EXPECT_EQ(int(d->layer), int(Layer::Screen)) << s;
+  }
+  // The credits bar is not written on (its word lies beside the picture's middle).
+  const DrawItem* bar = first_of("spr_menu_redtrigger");
+  ASSERT_TRUE(bar);
+  EXPECT_FALSE(bar->plain);
+
+  w_->st.firsttimetutoral = 1;
+  w_->enter_screen_now(w_->reg().find_screen("room1Maingame"));
+  step();
+  step();
+  const DrawItem* block = nullptr;
+  for (const char* s : {"spr_redblock", "sprgreenblock", "sprlightblueblock"})
+    if (!block) block = first_of(s);
+  ASSERT_TRUE(block);
+  EXPECT_EQ(int(block->layer), int(Layer::Board));
+  EXPECT_FALSE(block->plain);
+  const DrawItem* hud = first_of("spr_hud_bar");
+  ASSERT_TRUE(hud);
+  EXPECT_EQ(int(hud->layer), int(Layer::Hud));
+  for (const DrawItem& d : w_->draws()) EXPECT_NE(int(d.layer), int(Layer::Panel));
+  // The in-game menu: its background is the first panel, its buttons lie on it.
+  step({InputEvent(InputEvent::Back, 0, 0)});
+  step();
+  ASSERT_EQ(w_->st.drawinfoonexit, 1);
+  size_t panel = w_->draws().size();
+  for (size_t i = 0; i < w_->draws().size() && panel == w_->draws().size(); ++i)
+    if (w_->draws()[i].layer == Layer::Panel) panel = i;
+  ASSERT_LT(panel, w_->draws().size());
+  EXPECT_EQ(w_->draws()[panel].type, DrawItem::Rect);
+  const DrawItem* restart = first_of("spr_btn_menu_restart");
+  ASSERT_TRUE(restart);
+  EXPECT_EQ(int(restart->layer), int(Layer::Overlay));
+  EXPECT_TRUE(restart->plain);
+}
+
+TEST_F(Compose, APictureTheGameWritesOnHasNoLabelOfItsOwn) {
+  w_->enter_screen_now(w_->reg().find_screen("main_menu"));
+  step();
+  SpriteId play = w_->reg().find_sprite("spr_btn_play");
+  w_->draw_sprite(play, 0, 100, 500);
+  w_->draw_sprite(play, 0, 100, 560).plain = true;
+  ASSERT_TRUE(comp_->compose(*w_, fx_, true));
+  std::vector<const Image*> pics;
+  for (const DrawOp& op : comp_->frame().items)
+    if (op.type == DrawOp::Picture && op.x == 100 && op.y >= 500) pics.push_back(op.image);
+  ASSERT_EQ(pics.size(), 2u);
+  ASSERT_NE(pics[0], pics[1]);
+  // The same button face; only the labelled one has the white word in its middle.
+  auto white = [](const Canvas& c) {
+    int n = 0;
+    for (int y = c.h() / 3; y < c.h() * 2 / 3; ++y)
+      for (int x = c.w() / 3; x < c.w() * 2 / 3; ++x) n += (c.at(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    return n;
+  };
+  EXPECT_GT(white(pics[0]->pixels), 20);
+  EXPECT_EQ(white(pics[1]->pixels), 0);
+}
+
+TEST_F(Compose, EffectsInFrontGoUnderTheFirstPanelOnly) {
+  w_->enter_screen_now(w_->reg().find_screen("main_menu"));
+  step();
+  const size_t before = w_->draws().size();
+  w_->draw_rect(40, 200, 376, 560, 0x101060).layer = Layer::Panel;
+  w_->draw_rect(60, 220, 356, 540, 0x601010).layer = Layer::Panel;
+  fx_.create(Fx::Ring, FxSize::Small, 200, 380, 0xFFFFFF, true);
+  fx_.create(Fx::Ring, FxSize::Small, 200, 380, 0xFFFFFF, false);
+  ASSERT_TRUE(comp_->compose(*w_, fx_, true));
+  const auto& ops = comp_->frame().items;
+  // Behind: the first operations. In front: right before the first panel's rectangle.
+  ASSERT_GT(ops.size(), 2u);
+  EXPECT_EQ(ops.front().type, DrawOp::Picture);
+  size_t first_fill = ops.size();
+  for (size_t i = 0; i < ops.size() && first_fill == ops.size(); ++i)
+    if (ops[i].type == DrawOp::Fill && ops[i].rgb == 0x101060) first_fill = i;
+  ASSERT_LT(first_fill, ops.size());
+  EXPECT_EQ(ops[first_fill - 1].type, DrawOp::Picture);
+  EXPECT_EQ(ops[first_fill - 1].blend, Blend::Alpha);
+  EXPECT_GT(first_fill, before / 2);  // after the menu's own items
+  EXPECT_EQ(ops.back().rgb, 0x601010u);
+}
+
+TEST_F(Compose, StillScreensAreNotComposedAgainButChangesAre) {
+  w_->enter_screen_now(w_->reg().find_screen("main_menu"));
+  step();
+  EXPECT_TRUE(comp_->compose(*w_, fx_));
+  EXPECT_FALSE(comp_->compose(*w_, fx_));
+  EXPECT_TRUE(comp_->compose(*w_, fx_, true));
+  Entity* play = w_->first(w_->reg().find_kind("obj_Newgame"));
+  ASSERT_TRUE(play);
+  step({InputEvent(InputEvent::Move, play->x() + 20, play->y() + 20)});
+  EXPECT_TRUE(comp_->compose(*w_, fx_));
+  fx_.create(Fx::Ring, FxSize::Small, 100, 100, 0xFFFFFF, true);
+  EXPECT_TRUE(comp_->compose(*w_, fx_));
+  EXPECT_TRUE(comp_->compose(*w_, fx_));
+}
+
+TEST_F(Compose, TheRasterPutsBlocksAndRectanglesWhereTheGameDrawsThem) {
+  w_->enter_screen_now(w_->reg().find_screen("main_menu"));
+  w_->enter_screen_now(w_->reg().find_screen("room1Maingame"));
+  for (const auto& up : w_->entities())
+    if (up->alive && w_->reg().def(up->kind).name != "obj_endblock") w_->remove_silently(*up);
+  w_->create(w_->reg().find_kind("obj_greenblock"), 160, 320);
+  step();
+  uint32_t c = pixel(176, 336 + 6);
+  EXPECT_EQ(width_, 416);
+  EXPECT_EQ(height_, 672);
+  EXPECT_EQ(rgba_.size(), size_t(416 * 672 * 4));
+  int r = int(c >> 16), g = int((c >> 8) & 255), b = int(c & 255);
+  EXPECT_GT(g, r + 40) << std::hex << c;
+  EXPECT_GT(g, b + 40) << std::hex << c;
+  uint32_t o = pixel(150, 336);
+  EXPECT_FALSE(int((o >> 8) & 255) > int(o >> 16) + 40 && int((o >> 8) & 255) > int(o & 255) + 40);
+  // A rectangle covers both its corners, in its colour.
+  w_->draw_rect(300, 100, 310, 110, 0x123456);
+  EXPECT_EQ(pixel(300, 100), 0x123456u);
+  EXPECT_EQ(pixel(310, 110), 0x123456u);
+  EXPECT_NE(pixel(311, 111), 0x123456u);
+  // At twice the detail the same place is twice as far in.
+  comp_->set_detail(2);
+  w_->draw_rect(300, 100, 310, 110, 0x123456);
+  EXPECT_EQ(pixel(601, 201), 0x123456u);
+  EXPECT_EQ(width_, 832);
+  EXPECT_EQ(height_, 1344);
+}
+
+TEST_F(Compose, NonsenseInTheDrawingListDrawsNothing) {
+  w_->enter_screen_now(w_->reg().find_screen("main_menu"));
+  step();
+  uint32_t before = pixel(15, 305);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  SpriteId block = w_->reg().find_sprite("spr_redblock");
+  struct Bad {
+    double x, y, sx;
+  } bad[] = {{nan, 290, 1}, {0, inf, 1}, {0, 290, nan}, {1e300, 290, 1}, {0, 290, -inf}};
+  for (const Bad& b : bad) {
+    w_->draw_sprite(block, 0, b.x, b.y, b.sx, 1);
+    w_->draw_rect(b.x, b.y, b.x + 30 * b.sx, b.y + 30, 0xFF0000);
+    w_->draw_text(b.x, b.y, "nonsense", 0xFF0000, HAlign::Left, VAlign::Top, Font::Normal, b.sx);
+  }
+  w_->draw_sprite(block, 99, 200, 290);  // a frame it does not have: the last one, drawn
+  w_->draw_text(0, 0, "\xff\xfe broken UTF-8 \xc3", 0xFFFFFF);
+  w_->draw_sprite(kNoSprite, 0, 10, 10).plain = true;  // nothing drawn, nothing kept
+  uint32_t red = pixel(216, 306);
+  EXPECT_GT(int(red >> 16), int((red >> 8) & 255) + 40) << std::hex << red;
+  EXPECT_EQ(pixel(15, 305), before);
+}
+
+TEST(Raster, TintAlphaAndBlendingOfOnePixel) {
+  Images images;
+  auto img = images.make(Canvas(2, 1));
+  img->pixels.pixels()[0] = 0xFFFFFFFF;  // opaque white
+  img->pixels.pixels()[1] = 0x80FF0000;  // half red
+  Frame f;
+  f.background = 0x000000;
+  DrawOp op;
+  op.image = img.get();
+  op.w = 2;
+  op.h = 1;
+  f.items.push_back(op);  // as it is
+  op.y = 1;
+  op.rgb = 0x00FF00;  // tinted green
+  f.items.push_back(op);
+  op.y = 2;
+  op.rgb = 0xFFFFFF;
+  op.alpha = 0;  // fully faded
+  f.items.push_back(op);
+  op.y = 3;
+  op.alpha = 255;
+  op.blend = Blend::Add;
+  op.flip_x = true;
+  f.items.push_back(op);
+  f.items.push_back(op);  // added twice: half red (128 premultiplied) saturates at 255
+  Canvas screen;
+  rasterise(f, screen);
+  ASSERT_EQ(screen.w(), 416);
+  EXPECT_EQ(screen.at(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(screen.at(1, 0) & 0xFFFFFF, 0x800000u);
+  EXPECT_EQ(screen.at(0, 1) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(screen.at(1, 1) & 0xFFFFFF, 0x000000u);
+  EXPECT_EQ(screen.at(0, 2) & 0xFFFFFF, 0x000000u);
+  EXPECT_EQ(screen.at(1, 3) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(screen.at(0, 3) & 0xFFFFFF, 0xFF0000u);
+  std::vector<uint8_t> rgba;
+  to_rgba(screen, rgba);
+  EXPECT_EQ(rgba[(416 * 1 + 0) * 4 + 1], 0xFF);  // R G B A order: green's byte
+  EXPECT_EQ(rgba[(416 * 1 + 0) * 4 + 0], 0x00);
+  EXPECT_EQ(rgba[3], 0xFF);
+}
+
+}  // namespace
+}  // namespace cubi
