@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "game/fields.h"
 #include "progress/custom_levels_solver.h"
 #include "runtime/world.h"
 #include "sim/script.h"
@@ -212,7 +213,7 @@ ModelBoard world_board(Game& g) {
   };
   put("obj_endblock", [](Entity&) { return '#'; });
   put("objDud_block", [](Entity&) { return 'd'; });
-  static const FieldId F_hits = field("hitsprchange");
+  static constexpr FieldId F_hits = fid("hitsprchange");
   put("objbreakable_block", [](Entity& e) { return char('x' + int(e.get(F_hits))); });
   for (int c = 0; c < 6; ++c) {
     char l = kColourLetters[c];

@@ -122,7 +122,8 @@ TEST(Runtime, DrawnItemsTakeTheLayerTheirKindSays) {
 
 TEST(Runtime, ChangeKindKeepsDataAndRunsRemovalThenCreation) {
   TestWorld t;
-  static FieldId f = field("mark");
+  static FieldId f;
+  f = t.reg.field("mark");
   t.reg.define("old").on(Ev::Destroy, [](World&, Entity&) { log("old-destroy"); });
   t.reg.define("new").on(
       Ev::Create, [](World&, Entity& e) { log("new-create " + std::to_string(int(e.get(f)))); });

@@ -2,6 +2,7 @@
 // stop procedures every block kind uses.
 #pragma once
 
+#include "game/fields.h"
 #include "runtime/world.h"
 
 namespace cubi::board {
@@ -32,29 +33,29 @@ struct Sounds {
 extern Sounds S;
 
 // Block fields.
-inline const FieldId F_drag_start_x = field("drag_start_x");
-inline const FieldId F_drag_start_y = field("drag_start_y");
-inline const FieldId F_dragging = field("dragging");
-inline const FieldId F_obj_istouched = field("obj_istouched");
-inline const FieldId F_touched = field("touched");
-inline const FieldId F_pressed = field("pressed");
-inline const FieldId F_x_right = field("x_right");
-inline const FieldId F_x_left = field("x_left");
-inline const FieldId F_y_up = field("y_up");
-inline const FieldId F_y_down = field("y_down");
-inline const FieldId F_directionmoving = field("directionmoving");
-inline const FieldId F_blockautomove = field("blockautomove");
-inline const FieldId F_BlockEffect = field("BlockEffect");
-inline const FieldId F_playermovedbloc = field("playermovedbloc");
-inline const FieldId F_movecracked = field("movecracked");
-inline const FieldId F_blockbeencracked = field("blockbeencracked");
-inline const FieldId F_BlockTimeout = field("BlockTimeout");
-inline const FieldId F_endx = field("endx");
-inline const FieldId F_endy = field("endy");
-inline const FieldId F_droperblocker = field("droperblocker");
+constexpr FieldId F_drag_start_x = fid("drag_start_x");
+constexpr FieldId F_drag_start_y = fid("drag_start_y");
+constexpr FieldId F_dragging = fid("dragging");
+constexpr FieldId F_obj_istouched = fid("obj_istouched");
+constexpr FieldId F_touched = fid("touched");
+constexpr FieldId F_pressed = fid("pressed");
+constexpr FieldId F_x_right = fid("x_right");
+constexpr FieldId F_x_left = fid("x_left");
+constexpr FieldId F_y_up = fid("y_up");
+constexpr FieldId F_y_down = fid("y_down");
+constexpr FieldId F_directionmoving = fid("directionmoving");
+constexpr FieldId F_blockautomove = fid("blockautomove");
+constexpr FieldId F_BlockEffect = fid("BlockEffect");
+constexpr FieldId F_playermovedbloc = fid("playermovedbloc");
+constexpr FieldId F_movecracked = fid("movecracked");
+constexpr FieldId F_blockbeencracked = fid("blockbeencracked");
+constexpr FieldId F_BlockTimeout = fid("BlockTimeout");
+constexpr FieldId F_endx = fid("endx");
+constexpr FieldId F_endy = fid("endy");
+constexpr FieldId F_droperblocker = fid("droperblocker");
 // Breakable block fields.
-inline const FieldId F_hitsprchange = field("hitsprchange");
-inline const FieldId F_braekblockbeenhit = field("braekblockbeenhit");
+constexpr FieldId F_hitsprchange = fid("hitsprchange");
+constexpr FieldId F_braekblockbeenhit = fid("braekblockbeenhit");
 
 constexpr double kSlideSpeed = 5;
 constexpr double kProbe = 31;  // one cell less one pixel

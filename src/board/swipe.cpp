@@ -8,7 +8,7 @@ namespace cubi::board {
 
 namespace {
 
-const FieldId kDirs[4] = {F_x_right, F_x_left, F_y_up, F_y_down};  // the stop order
+constexpr FieldId kDirs[4] = {F_x_right, F_x_left, F_y_up, F_y_down};  // the stop order
 bool horizontal(FieldId f) {
   return f == F_x_right || f == F_x_left;
 }

@@ -1,6 +1,7 @@
 // Registration order matters only for kind ids; names resolve whatever the order.
 #include "game/modules.h"
 
+#include "game/fields.h"
 #include "state/startup.h"
 
 namespace cubi {
@@ -19,6 +20,7 @@ const char* const kScreens[] = {
 }  // namespace
 
 void register_game(Registry& reg) {
+  reg.declare_fields(kGameFields, kGameFieldCount);
   for (const char* s : kScreens) reg.screen(s);
   register_state(reg);
   register_board(reg);

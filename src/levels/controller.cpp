@@ -1,4 +1,5 @@
 // The level controller (one per play screen) and the first-load marker.
+#include "game/fields.h"
 #include "levels/levels.h"
 #include "runtime/format.h"
 
@@ -6,8 +7,8 @@ namespace cubi::levels {
 
 namespace {
 
-const FieldId F_setalarmonce = field("setalarmonce");
-const FieldId F_waitingforcount = field("waitingforcount");
+constexpr FieldId F_setalarmonce = fid("setalarmonce");
+constexpr FieldId F_waitingforcount = fid("waitingforcount");
 
 void controller_create(World& w, Entity& e) {
   if (w.count(K.setep) > 1) {

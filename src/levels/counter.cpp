@@ -1,12 +1,13 @@
 // The level counter (colour counts, clock, lives, the too-few loss, game over) and the
 // level-number advancer.
+#include "game/fields.h"
 #include "levels/levels.h"
 
 namespace cubi::levels {
 
 namespace {
 
-const FieldId F_restarting = field("restarting");
+constexpr FieldId F_restarting = fid("restarting");
 
 // A second entity of a kind that must be alone on the screen: the newer one leaves.
 bool older_exists(World& w, const Entity& e) {

@@ -1,5 +1,6 @@
 // The end of a level: the check that sees the board cleared, the fireworks, the winner
 // banner, the summary's opening and the tap that books the level and moves on.
+#include "game/fields.h"
 #include "levels/levels.h"
 #include "progress/saves.h"
 
@@ -7,8 +8,8 @@ namespace cubi::levels {
 
 namespace {
 
-const FieldId F_minustime = field("minustimefromsocreonce");
-const FieldId F_tapped = field("summorytapped");
+constexpr FieldId F_minustime = fid("minustimefromsocreonce");
+constexpr FieldId F_tapped = fid("summorytapped");
 
 // ---------------------------------------------------------------- the check
 

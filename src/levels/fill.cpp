@@ -1,16 +1,17 @@
 // Filling the board: the fill placeholder, the colour top-up and the any-block placer.
 #include <cmath>
 
+#include "game/fields.h"
 #include "levels/levels.h"
 
 namespace cubi::levels {
 
 namespace {
 
-const FieldId F_xtomove = field("xtomove");
-const FieldId F_ytomove = field("ytomove");
-const FieldId F_storedx = field("storedx");
-const FieldId F_storedy = field("storedy");
+constexpr FieldId F_xtomove = fid("xtomove");
+constexpr FieldId F_ytomove = fid("ytomove");
+constexpr FieldId F_storedx = fid("storedx");
+constexpr FieldId F_storedy = fid("storedy");
 
 // ---------------------------------------------------------------- fill placeholder
 

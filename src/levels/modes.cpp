@@ -2,26 +2,26 @@
 #include <cmath>
 #include <string>
 
+#include "game/fields.h"
 #include "levels/levels.h"
 
 namespace cubi::levels {
 
 namespace {
 
-const FieldId F_blocksontoprow = field("blocksontoprow");
-const FieldId F_blockamounttolose = field("blockamounttolose");
-const FieldId F_blockrandspawn = field("blockrandspawn");
-const FieldId F_randomx = field("randomx");
-const FieldId F_endlevelonce = field("endlevelonce");
-const FieldId F_restarting = field("restarting");
+constexpr FieldId F_blocksontoprow = fid("blocksontoprow");
+constexpr FieldId F_blockamounttolose = fid("blockamounttolose");
+constexpr FieldId F_blockrandspawn = fid("blockrandspawn");
+constexpr FieldId F_randomx = fid("randomx");
+constexpr FieldId F_endlevelonce = fid("endlevelonce");
+constexpr FieldId F_restarting = fid("restarting");
 
 FieldId square_field(int col) {
-  static const FieldId ids[13] = {
-      field("checksquare0"),   field("checksquare32"),  field("checksquare64"),
-      field("checksquare96"),  field("checksquare128"), field("checksquare160"),
-      field("checksquare192"), field("checksquare224"), field("checksquare256"),
-      field("checksquare288"), field("checksquare320"), field("checksquare352"),
-      field("checksquare384")};
+  static constexpr FieldId ids[13] = {
+      fid("checksquare0"),   fid("checksquare32"),  fid("checksquare64"),  fid("checksquare96"),
+      fid("checksquare128"), fid("checksquare160"), fid("checksquare192"), fid("checksquare224"),
+      fid("checksquare256"), fid("checksquare288"), fid("checksquare320"), fid("checksquare352"),
+      fid("checksquare384")};
   return ids[col];
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "game/fields.h"
 #include "platform/fs_assets.h"
 #include "runtime/world.h"
 
@@ -248,9 +249,9 @@ KindId K_button[kCusLevels + 1], K_lamp[kCusLevels + 1];
 ScreenId SC_level[kCusLevels + 1];
 SoundId S_click = -1;
 
-const FieldId F_level = field("cuslevel");
-const FieldId F_wasdone = field("cuswasdone");
-const FieldId F_booked = field("cusbooked");
+constexpr FieldId F_level = fid("cuslevel");
+constexpr FieldId F_wasdone = fid("cuswasdone");
+constexpr FieldId F_booked = fid("cusbooked");
 
 double Record::*const kDone[kCusLevels + 1] = {
     nullptr,

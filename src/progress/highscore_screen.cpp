@@ -1,5 +1,6 @@
 // The HighScores screen in its two uses (after a game, and from the options screen) and the
 // options screen's button that opens it.
+#include "game/fields.h"
 #include "progress/hiscores.h"
 #include "progress/progress_module.h"
 #include "runtime/format.h"
@@ -13,8 +14,8 @@ namespace {
 KindId K_gotohighscore, K_highscore, K_score_bg, K_reset, K_hsback, K_controller, K_hud;
 ScreenId SC_highscores, SC_options, SC_main_menu;
 
-const FieldId F_started = field("started");    // the first frame's work is done
-const FieldId F_canleave = field("canleave");  // the continue prompt shows
+constexpr FieldId F_started = fid("started");    // the first frame's work is done
+constexpr FieldId F_canleave = fid("canleave");  // the continue prompt shows
 
 // ---- objGoToHighscore (options screen) ----
 

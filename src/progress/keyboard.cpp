@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/fields.h"
 #include "progress/ini.h"
 #include "progress/progress_module.h"
 #include "progress/saves.h"
@@ -24,23 +25,23 @@ SoundId S_click, S_type;
 ScreenId SC_name_entry;
 
 // Keyboard
-const FieldId F_capsLock = field("capsLock");
-const FieldId F_altLock = field("altLock");
-const FieldId F_holdTimer = field("holdTimer");
-const FieldId F_keyboardWidth = field("keyboardWidth");
-const FieldId F_keyboardHeight = field("keyboardHeight");
-const FieldId F_open = field("open");  // the keyboard opened (and so owns the typed text)
+constexpr FieldId F_capsLock = fid("capsLock");
+constexpr FieldId F_altLock = fid("altLock");
+constexpr FieldId F_holdTimer = fid("holdTimer");
+constexpr FieldId F_keyboardWidth = fid("keyboardWidth");
+constexpr FieldId F_keyboardHeight = fid("keyboardHeight");
+constexpr FieldId F_open = fid("open");  // the keyboard opened (and so owns the typed text)
 // Every key: its centre's offset from the keyboard's origin and its size, in pixels.
-const FieldId F_offx = field("offx");
-const FieldId F_offy = field("offy");
-const FieldId F_kw = field("kw");
-const FieldId F_kh = field("kh");
-const FieldId F_pressed = field("pressed");
+constexpr FieldId F_offx = fid("offx");
+constexpr FieldId F_offy = fid("offy");
+constexpr FieldId F_kw = fid("kw");
+constexpr FieldId F_kh = fid("kh");
+constexpr FieldId F_pressed = fid("pressed");
 // Character keys: the three characters (Unicode code points) and the one typed now.
-const FieldId F_letter = field("letter");
-const FieldId F_alt1 = field("alt1");
-const FieldId F_alt2 = field("alt2");
-const FieldId F_currentKey = field("currentKey");
+constexpr FieldId F_letter = fid("letter");
+constexpr FieldId F_alt1 = fid("alt1");
+constexpr FieldId F_alt2 = fid("alt2");
+constexpr FieldId F_currentKey = fid("currentKey");
 
 // The keyboard is laid out in an 800 x 240 design space and drawn 386 x 259 pixels.
 constexpr double kWidth = 386, kHeight = 259;

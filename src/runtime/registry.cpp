@@ -138,39 +138,29 @@ void Registry::finalize() {
   finalized_ = true;
 }
 
-namespace {
-struct FieldTable {
-  std::vector<std::string> names;
-  std::unordered_map<std::string, FieldId> index;
-};
-FieldTable& fields() {
-  static FieldTable t;
-  return t;
+void Registry::declare_fields(const std::string_view* names, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const FieldId want = FieldId(field_names_.size());
+    if (field(names[i]) != want) {
+      std::fprintf(stderr, "internal error: field %.*s declared twice\n", int(names[i].size()),
+                   names[i].data());
+      std::abort();
+    }
+  }
 }
-}  // namespace
 
-FieldId field(std::string_view name) {
-  auto& t = fields();
-  auto it = t.index.find(std::string(name));
-  if (it != t.index.end()) return it->second;
-  FieldId id = FieldId(t.names.size());
-  t.names.emplace_back(name);
-  t.index.emplace(std::string(name), id);
+FieldId Registry::field(std::string_view name) {
+  auto it = field_index_.find(std::string(name));
+  if (it != field_index_.end()) return it->second;
+  FieldId id = FieldId(field_names_.size());
+  field_names_.emplace_back(name);
+  field_index_.emplace(std::string(name), id);
   return id;
 }
 
-const std::string& field_name(FieldId id) {
-  return fields().names[size_t(id)];
-}
-
-FieldId find_field(std::string_view name) {
-  auto& t = fields();
-  auto it = t.index.find(std::string(name));
-  return it == t.index.end() ? FieldId(-1) : it->second;
-}
-
-size_t field_count() {
-  return fields().names.size();
+FieldId Registry::find_field(std::string_view name) const {
+  auto it = field_index_.find(std::string(name));
+  return it == field_index_.end() ? FieldId(-1) : it->second;
 }
 
 }  // namespace cubi

@@ -134,6 +134,15 @@ class Registry {
   ScreenId find_screen(std::string_view name) const;
   size_t screen_count() const { return screens_.size(); }
 
+  // Entity fields: an id is the name's place in one table. declare_fields() lays a fixed
+  // table down first (the game's, so its ids are known when it is compiled); field() finds a
+  // name or appends it.
+  void declare_fields(const std::string_view* names, size_t n);
+  FieldId field(std::string_view name);
+  FieldId find_field(std::string_view name) const;  // -1 when unknown
+  const std::string& field_name(FieldId id) const { return field_names_[size_t(id)]; }
+  size_t field_count() const { return field_names_.size(); }
+
   // Resolves inheritance. Safe to call again after more definitions.
   void finalize();
   bool finalized() const { return finalized_; }
@@ -147,14 +156,10 @@ class Registry {
   std::unordered_map<std::string, SoundId> sound_index_;
   std::vector<ScreenDef> screens_;
   std::unordered_map<std::string, ScreenId> screen_index_;
+  std::vector<std::string> field_names_;
+  std::unordered_map<std::string, FieldId> field_index_;
   bool finalized_ = false;
 };
-
-// Entity field names are interned once for the whole program.
-FieldId field(std::string_view name);
-const std::string& field_name(FieldId id);
-FieldId find_field(std::string_view name);  // -1 when never interned
-size_t field_count();
 
 // The sound catalog: every sound of the game with its length.
 const std::vector<SoundDef>& sound_catalog();

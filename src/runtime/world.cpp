@@ -822,6 +822,8 @@ struct Fnv {
 };
 }  // namespace
 
+// Kinds, sprites, screens and fields enter by name, never by id, so two builds that number
+// them differently hash alike; an entity's fields are summed so their order cannot matter.
 uint64_t World::hash() const {
   Fnv f;
   for (const auto& fi : record_fields()) {
@@ -831,24 +833,28 @@ uint64_t World::hash() const {
       f.num(st.*fi.num);
   }
   for (int i = 0; i < 4; ++i) f.i64(int64_t(rng.state()[i]));
-  f.i64(screen_);
+  f.str(screen_ == kNoScreen ? std::string() : reg_.screen_def(screen_).name);
   for (const auto& up : list_) {
     const Entity& e = *up;
     if (!e.alive) continue;
     f.i64(e.id);
-    f.i64(e.kind);
+    f.str(reg_.def(e.kind).name);
     f.num(e.x_);
     f.num(e.y_);
     f.num(e.speed);
     f.num(e.direction);
     f.num(e.gravity);
     f.num(e.image_index);
-    f.i64(e.sprite);
+    f.str(e.sprite == kNoSprite ? std::string() : reg_.sprite_def(e.sprite).name);
     for (int a = 0; a < 12; ++a) f.i64(e.alarm_due[a] < 0 ? -1 : e.alarm_due[a] - frame_);
+    uint64_t fields = 0;
     e.each_field([&](FieldId id, double v) {
-      f.i64(id);
-      f.num(v);
+      Fnv one;
+      one.str(reg_.field_name(id));
+      one.num(v);
+      fields += one.h;
     });
+    f.i64(int64_t(fields));
   }
   return f.h;
 }

@@ -3,13 +3,15 @@
 
 #include <vector>
 
+#include "game/fields.h"
+
 namespace cubi::screens {
 
 Ids ids;
 
 namespace {
 
-const FieldId F_born = field("lampborn");
+constexpr FieldId F_born = fid("lampborn");
 // Lamps show over every button, the pause menu's included.
 constexpr int kLampDepth = -2200;  // in front of every button, the in-game menu's included
 

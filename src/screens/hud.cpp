@@ -1,4 +1,5 @@
 // The play screens' bottom bar, the touch marker (spark trail) and the block looks they show.
+#include "game/fields.h"
 #include "runtime/format.h"
 #include "screens/common.h"
 
@@ -6,9 +7,9 @@ namespace cubi::screens {
 
 namespace {
 
-const FieldId F_touchx = field("touchx");
-const FieldId F_touchy = field("touchy");
-const FieldId F_touched = field("screentouched");
+constexpr FieldId F_touchx = fid("touchx");
+constexpr FieldId F_touchy = fid("touchy");
+constexpr FieldId F_touched = fid("screentouched");
 
 KindId K_hints;
 SpriteId S_bar, S_score, S_lives, S_level, S_target, S_sample;

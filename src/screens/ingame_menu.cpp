@@ -1,4 +1,5 @@
 // The pause menu of the play screens: opened and closed with the Back key, six buttons.
+#include "game/fields.h"
 #include "progress/hiscores.h"
 #include "progress/saves.h"
 #include "runtime/format.h"
@@ -13,7 +14,7 @@ KindId K_controller, K_exitmenu, K_restart, K_musictoggle, K_soundtoggle, K_vibr
     K_block, K_gameover;
 SoundId S_stop_on_exit[5];
 
-const FieldId F_used = field("used");  // the restart button already acted in this frame
+constexpr FieldId F_used = fid("used");  // the restart button already acted in this frame
 
 constexpr double kMenuX = 122;
 constexpr int kMenuBtnW = 150, kMenuBtnH = 40;

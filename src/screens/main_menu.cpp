@@ -1,5 +1,6 @@
 // The start-up screen's eye logo and the main menu: title blocks, red trigger, buttons,
 // version and credits labels, lives by difficulty and the menu music.
+#include "game/fields.h"
 #include "progress/saves.h"
 #include "screens/common.h"
 #include "services/config.h"
@@ -8,9 +9,9 @@ namespace cubi::screens {
 
 namespace {
 
-const FieldId F_moving = field("titleblockmoving");
-const FieldId F_effects = field("countforeffects");
-const FieldId F_restart = field("restarttimer");
+constexpr FieldId F_moving = fid("titleblockmoving");
+constexpr FieldId F_effects = fid("countforeffects");
+constexpr FieldId F_restart = fid("restarttimer");
 
 KindId K_eye, K_menuparent, K_trigger, K_newgame, K_gamemode, K_options, K_exit, K_ads, K_version,
     K_credits, K_firstload, K_achievements, K_tutorial, K_signin, K_leaderboard;

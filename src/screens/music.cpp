@@ -1,12 +1,13 @@
 // The two music screens: music on/off and the way to the track list on Music_options; the
 // four tracks and the shuffle (rotation) switch on pick_music.
+#include "game/fields.h"
 #include "screens/common.h"
 
 namespace cubi::screens {
 
 namespace {
 
-const FieldId F_marker = field("trackmarker");
+constexpr FieldId F_marker = fid("trackmarker");
 
 KindId K_togglemusic, K_selectmusic, K_randomizer, K_marker;
 KindId K_tracks[4];

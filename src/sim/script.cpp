@@ -174,7 +174,7 @@ bool parse_probe(const Registry& reg, const std::string& name, Probe& p, std::st
       long long a;
       if (parse_index(p.prop.substr(5), a) && a <= 11) return true;
     }
-    if (find_field(p.prop) < 0) return error = "unknown field " + p.prop, false;
+    if (reg.find_field(p.prop) < 0) return error = "unknown field " + p.prop, false;
     return true;
   }
   p.kind = Probe::Field;
@@ -224,7 +224,7 @@ std::string probe_value(World& w, const Probe& p, bool& is_number, double& numbe
         return json_string(e.sprite == kNoSprite ? "" : w.reg().sprite_def(e.sprite).name);
       if (q == "kind") return json_string(w.reg().def(e.kind).name);
       if (q.rfind("alarm", 0) == 0) return num(w.alarm(e, std::atoi(q.c_str() + 5)));
-      return num(e.get(find_field(q)));
+      return num(e.get(w.reg().find_field(q)));
     }
   }
   return "";
@@ -850,7 +850,7 @@ int Runner::dump(const Line&) {
     o << "},\"fields\":{";
     bool ff = true;
     e.each_field([&](FieldId id, double v) {
-      o << (ff ? "" : ",") << json_string(field_name(id)) << ":" << format_number(v);
+      o << (ff ? "" : ",") << json_string(w.reg().field_name(id)) << ":" << format_number(v);
       ff = false;
     });
     o << "}}";
