@@ -45,10 +45,10 @@ if(TARGET cubimora)
   add_test(NAME xvfb.window
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/run_window_test.sh $<TARGET_FILE:cubimora>
             $<TARGET_FILE:cubimora-sim> $<TARGET_FILE:xwd_probe>)
-  # Two real games at once, under a sanitizer on a busy machine, can each miss a wait.
-  set_tests_properties(xvfb.window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
-                       RESOURCE_LOCK real_window)
+  # A real game waits on what it draws: beside the sanitizer build's long solver runs it can
+  # miss a wait, so the real-window tests run alone.
+  set_tests_properties(xvfb.window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 RUN_SERIAL ON)
   if(TEST xvfb.real_input)
-    set_tests_properties(xvfb.real_input PROPERTIES RESOURCE_LOCK real_window)
+    set_tests_properties(xvfb.real_input PROPERTIES RUN_SERIAL ON)
   endif()
 endif()
