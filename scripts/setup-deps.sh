@@ -6,10 +6,10 @@ PKGS="cmake g++ make libsdl2-dev libsdl2-mixer-dev libstb-dev fonts-dejavu-core 
 if [ "$1" = "--test" ]; then
   PKGS="$PKGS xvfb xdotool clang libclang-rt-14-dev"
 fi
-# The Debian package: its icons are painted with stb_image_write; dpkg-shlibdeps finds its
-# dependencies; the package test checks it with lintian and validates its metadata.
+# The Debian package: dpkg-shlibdeps finds its dependencies; the package test checks it
+# with lintian and validates its metadata.
 if [ "$1" = "--test" ] || [ "$1" = "--package" ]; then
-  PKGS="$PKGS libstb-dev dpkg-dev lintian appstream desktop-file-utils"
+  PKGS="$PKGS dpkg-dev lintian appstream desktop-file-utils"
 fi
 missing=""
 for p in $PKGS; do

@@ -241,10 +241,23 @@ board_matches() {
     "$PROBE" means "$WORK/now.xwd" "$GEOM" | awk "$BLOCKISH" >"$WORK/seen.txt"
   paste -d ' ' "$WORK/cells.txt" "$WORK/seen.txt" | awk '$3 != $4 { bad++ } END { exit bad > 0 }'
 }
-point "$PLAY_CX" "$PLAY_CY"
-xdotool click 1
-park
-wait_until "the board of seed $SEED did not appear as cubimora-sim fills it" 10 board_matches
+# Play, held for a few frames. A game starved of processor time (a sanitizer build on a busy
+# machine) can still miss it, so a menu still there after a few seconds is pressed again.
+press_play() {
+  point "$PLAY_CX" "$PLAY_CY"
+  xdotool mousedown 1
+  sleep 0.15
+  xdotool mouseup 1
+  park
+  PLAY_AGAIN=$((SECONDS + 4))
+}
+board_or_play_again() {
+  board_matches && return 0
+  [ "$SECONDS" -ge "$PLAY_AGAIN" ] && menu_shown && step "Play again" && press_play
+  return 1
+}
+press_play
+wait_until "the board of seed $SEED did not appear as cubimora-sim fills it" 12 board_or_play_again
 step "the board stands as the sim filled it"
 picture board
 BLOCK=$(mean $((SX + 6)) $((SY + 6)) 20 20)
