@@ -3,37 +3,10 @@
 
 namespace cubi::board {
 
-const ColourInfo kColour[kColours] = {
-    {&Record::redpick, &Record::redtotalscore, 5, 0xFF0000, 0x800000, 0xFF0000, 0x800000},
-    {&Record::lightbluepick, &Record::litebluetotalscore, 5, 0x0080FF, 0x0080C0, 0x00263C,
-     0x000000},
-    {&Record::greenpick, &Record::greentotalscore, 5, 0x00BB00, 0x006600, 0x00BB00, 0x006600},
-    {&Record::yellowpick, &Record::yellowtotalscore, 10, 0xFFFF0F, 0xB9B900, 0xFFFF0F, 0xB9B900},
-    {&Record::orangepick, &Record::orangetotalscore, 15, 0xEA4D00, 0xB05800, 0xFFFFFF, 0x373737},
-    {&Record::bluepick, &Record::bluetotalscore, 20, 0x0000FF, 0x000055, 0x640064, 0x280028},
-};
-
 SpriteId g_look[kColours][3];
 SpriteId g_cracked_look[kColours][3];
 
 namespace {
-
-const char* const kLookNames[kColours][3] = {
-    {"spr_redblock", "sprredblock1", "sprredblock2"},
-    {"sprlightblueblock", "sprlightblueblock1", "sprlightblue2"},
-    {"sprgreenblock", "sprgreenblock1", "sprgreenblock2"},
-    {"spryellowblock", "spryellowblock1", "spryellowblock2"},
-    {"sprorangeblock", "sprorangeblock1", "sprorangeblock2"},
-    {"spr_blueblock", "sprblueblock1", "sprblueblock2"},
-};
-const char* const kCrackedLookNames[kColours][3] = {
-    {"sprredcracked", "sprredblock1cracked", "sprredblock2cracked"},
-    {"sprlightbluecracked", "sprlightblueblock1cracked", "sprlightblue2Cracked"},
-    {"sprgreencracked", "sprgreenblock1cracked", "sprgreenblock2cracked"},
-    {"spryellowcracked", "spryellowblock1cracked", "spryellow2cracked"},
-    {"sprorangecracked", "sprorangeblock1cracked", "sprorange2cracked"},
-    {"sprbluecracked", "sprblueblock1cracked", "sprblue2cracked"},
-};
 
 void colour_create(World& w, Entity& e) {
   int c = colour_index(e.kind);
@@ -84,7 +57,7 @@ int colour_index(KindId k) {
 }
 
 int look_of(const World& w, int c) {
-  double p = w.st.*kColour[c].pick;
+  double p = w.st.*kColour[c].look;
   return p == 1 ? 1 : p == 2 ? 2 : 0;
 }
 
@@ -95,18 +68,18 @@ void star_bursts(World& w, const Entity& e, Color first, Color second) {
 
 void colour_stars(World& w, const Entity& e, int c) {
   if (c < 0) return;
-  const ColourInfo& ci = kColour[c];
+  const BlockColour& ci = kColour[c];
   if (look_of(w, c) == 2)
-    star_bursts(w, e, ci.first2, ci.second2);
+    star_bursts(w, e, ci.stars_look2[0], ci.stars_look2[1]);
   else
-    star_bursts(w, e, ci.first, ci.second);
+    star_bursts(w, e, ci.stars[0], ci.stars[1]);
 }
 
 void register_colours(Registry& reg) {
   for (int c = 0; c < kColours; ++c)
     for (int l = 0; l < 3; ++l) {
-      g_look[c][l] = reg.define_sprite(kLookNames[c][l], 32, 32, 2);
-      g_cracked_look[c][l] = reg.define_sprite(kCrackedLookNames[c][l], 32, 32, 2);
+      g_look[c][l] = reg.define_sprite(kColour[c].looks[l], 32, 32, 2);
+      g_cracked_look[c][l] = reg.define_sprite(kColour[c].cracked_looks[l], 32, 32, 2);
     }
   for (int c = 0; c < kColours; ++c) {
     KindDef& d = reg.define(reg.def(K.colour[c]).name, 117 + c, K.block)

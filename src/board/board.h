@@ -4,10 +4,11 @@
 
 #include "game/fields.h"
 #include "runtime/world.h"
+#include "state/colours.h"
 
 namespace cubi::board {
 
-constexpr int kColours = 6;  // red, light blue, green, yellow, orange, blue
+constexpr int kColours = kBlockColourCount;  // red, light blue, green, yellow, orange, blue
 
 struct Kinds {
   KindId block = kNoKind;  // obj_block_controler, the family every coloured block belongs to
@@ -94,15 +95,8 @@ void stop_at_obstacle(World& w, Entity& block, Entity& obstacle);
 void obstacle_stop(World& w, Entity& block);
 void breakable_hit(World& w, Entity& brk);
 
-// The six colours: kinds, looks, counters and points.
-struct ColourInfo {
-  double Record::*pick;    // the look field, 0 to 2
-  double Record::*points;  // points earned with the colour in this level
-  double base;             // points of a line of 3; every further block adds 5 more
-  Color first, second;     // the two star colours of a removed block
-  Color first2, second2;   // the same with look 2
-};
-extern const ColourInfo kColour[kColours];
+// The six colours: kinds, looks, counters, points and star colours (state/colours.h).
+inline constexpr const BlockColour* kColour = kBlockColours;
 extern SpriteId g_look[kColours][3];
 extern SpriteId g_cracked_look[kColours][3];
 

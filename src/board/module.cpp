@@ -14,13 +14,9 @@ void register_board(Registry& reg) {
   // Every kind is declared before any is defined: define() hands out a reference into the
   // kind table, which must not grow while a definition chain is being built.
   K.block = reg.kind("obj_block_controler");
-  const char* colours[kColours] = {"obj_redblock",    "obj_lightblueblock", "obj_greenblock",
-                                   "obj_yellowblock", "obj_orangeblock",    "obj_blueblock"};
-  const char* cracked[kColours] = {"objredcracked",    "objlightbluecracked", "objgreencracked",
-                                   "objyellowcracked", "objorangecracked",    "objbluecracked"};
   for (int c = 0; c < kColours; ++c) {
-    K.colour[c] = reg.kind(colours[c]);
-    K.cracked[c] = reg.kind(cracked[c]);
+    K.colour[c] = reg.kind(kColour[c].kind);
+    K.cracked[c] = reg.kind(kColour[c].cracked_kind);
   }
   K.any = reg.kind("obj_anyblock_bonus");
   K.any_parent = reg.kind("objanyblockparent");

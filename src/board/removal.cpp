@@ -27,7 +27,7 @@ void colour_double_tap(World& w, Entity& e) {
   }
   if (st.drawinfoonexit != 0) return;
   if (e.get(F_blockautomove) == 0 && e.speed == 0) {
-    const double base = kColour[c].base;
+    const double base = kColour[c].base_points;
     const double x0 = e.x(), y0 = e.y();
     static const int dirs[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};  // down, up, right, left
     for (const auto& d : dirs) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/world.h"
+#include "state/colours.h"
 
 namespace cubi::levels {
 

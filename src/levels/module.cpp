@@ -11,63 +11,9 @@ Sounds S;
 Sprites SP;
 Screens SC;
 
-Colour kColours[6] = {
-    {"obj_redblock",
-     kNoKind,
-     &Record::redblock,
-     &Record::redblockbak,
-     &Record::redtotalscore,
-     &Record::redpick,
-     {}},
-    {"obj_lightblueblock",
-     kNoKind,
-     &Record::liteblueblock,
-     &Record::liteblueblockbak,
-     &Record::litebluetotalscore,
-     &Record::lightbluepick,
-     {}},
-    {"obj_greenblock",
-     kNoKind,
-     &Record::greenblock,
-     &Record::greenblockbak,
-     &Record::greentotalscore,
-     &Record::greenpick,
-     {}},
-    {"obj_yellowblock",
-     kNoKind,
-     &Record::yellowblock,
-     &Record::yellowblockbak,
-     &Record::yellowtotalscore,
-     &Record::yellowpick,
-     {}},
-    {"obj_orangeblock",
-     kNoKind,
-     &Record::orangeblock,
-     &Record::orangeblockbak,
-     &Record::orangetotalscore,
-     &Record::orangepick,
-     {}},
-    {"obj_blueblock",
-     kNoKind,
-     &Record::blueblock,
-     &Record::blueblockbak,
-     &Record::bluetotalscore,
-     &Record::bluepick,
-     {}},
-};
+Colour kColours[6];  // filled from the colour table when the module registers
 
-namespace {
-
-const char* const kLookSprites[6][3] = {
-    {"spr_redblock", "sprredblock1", "sprredblock2"},
-    {"sprlightblueblock", "sprlightblueblock1", "sprlightblue2"},
-    {"sprgreenblock", "sprgreenblock1", "sprgreenblock2"},
-    {"spryellowblock", "spryellowblock1", "spryellowblock2"},
-    {"sprorangeblock", "sprorangeblock1", "sprorangeblock2"},
-    {"spr_blueblock", "sprblueblock1", "sprblueblock2"},
-};
-
-}  // namespace
+namespace {}  // namespace
 
 SoundId track(int n) {
   switch (n) {
@@ -147,8 +93,9 @@ void register_levels(Registry& reg) {
   K.hud = reg.kind("obj_Game_HUD");
   K.menu = reg.kind("obj_Ingame_Menu_controler");
   for (int i = 0; i < 6; ++i) {
-    kColours[i].kind = reg.kind(kColours[i].kind_name);
-    for (int l = 0; l < 3; ++l) kColours[i].looks[l] = reg.sprite(kLookSprites[i][l]);
+    const BlockColour& b = kBlockColours[i];
+    kColours[i] = {b.kind, reg.kind(b.kind), b.count, b.bak, b.points, b.look, {}};
+    for (int l = 0; l < 3; ++l) kColours[i].looks[l] = reg.sprite(b.looks[l]);
   }
 
   S.gamemusic = reg.sound("gamemusic");

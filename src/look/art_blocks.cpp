@@ -6,18 +6,14 @@
 
 #include "look/art.h"
 #include "look/art_util.h"
+#include "state/colours.h"
 
 namespace cubi {
 
 Argb ArtPainter::block_colour(int colour, int look) {
-  static const uint32_t base[6] = {0xE02A2A, 0x3AB0F0, 0x2DB84A, 0xF5D320, 0xF27A14, 0x2F45D8};
-  if (look == 2) {
-    // Look 2 changes three hues, matching the star colours of removed blocks.
-    if (colour == 1) return opaque(0x0E4A6E);
-    if (colour == 4) return opaque(0xE6E6E6);
-    if (colour == 5) return opaque(0x8A2496);
-  }
-  return opaque(base[std::clamp(colour, 0, 5)]);
+  // Look 2 changes three hues, matching the star colours of removed blocks.
+  const BlockColour& c = kBlockColours[std::clamp(colour, 0, kBlockColourCount - 1)];
+  return opaque(look == 2 ? c.face_look2 : c.face);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "game/fields.h"
 #include "platform/fs_assets.h"
 #include "runtime/world.h"
+#include "state/colours.h"
 
 namespace cubi {
 
@@ -243,8 +244,8 @@ void end_custom_mode(World& w) {
 
 namespace {
 
-KindId K_red, K_lightblue, K_green, K_yellow, K_orange, K_blue, K_dud, K_breakable, K_end,
-    K_controller, K_counter, K_menu, K_book, K_error;
+KindId K_colour[kBlockColourCount], K_dud, K_breakable, K_end, K_controller, K_counter, K_menu,
+    K_book, K_error;
 KindId K_button[kCusLevels + 1], K_lamp[kCusLevels + 1];
 ScreenId SC_level[kCusLevels + 1];
 SoundId S_click = -1;
@@ -369,13 +370,9 @@ KindId kind_of_cell(char c) {
     case '#': return K_end;
     case 'd': return K_dud;
     case 'x': return K_breakable;
-    case 'R': return K_red;
-    case 'L': return K_lightblue;
-    case 'G': return K_green;
-    case 'Y': return K_yellow;
-    case 'O': return K_orange;
-    case 'B': return K_blue;
   }
+  for (int i = 0; i < kBlockColourCount; ++i)
+    if (c == kBlockColours[i].letter) return K_colour[i];
   return kNoKind;
 }
 
@@ -409,12 +406,7 @@ void custom_layout(World& w) {
 }  // namespace
 
 void register_custom_level_kinds(Registry& reg) {
-  K_red = reg.kind("obj_redblock");
-  K_lightblue = reg.kind("obj_lightblueblock");
-  K_green = reg.kind("obj_greenblock");
-  K_yellow = reg.kind("obj_yellowblock");
-  K_orange = reg.kind("obj_orangeblock");
-  K_blue = reg.kind("obj_blueblock");
+  for (int i = 0; i < kBlockColourCount; ++i) K_colour[i] = reg.kind(kBlockColours[i].kind);
   K_dud = reg.kind("objDud_block");
   K_breakable = reg.kind("objbreakable_block");
   K_end = reg.kind("obj_endblock");

@@ -10,6 +10,7 @@
 #include "runtime/format.h"
 #include "runtime/world.h"
 #include "services/config.h"
+#include "state/colours.h"
 
 namespace cubi {
 
@@ -164,10 +165,6 @@ ScreenId SC_tutorial = kNoScreen, SC_main = kNoScreen;
 
 constexpr Color kBoxRed = rgb(128, 0, 0);
 
-double Record::*const kCountField[6] = {&Record::redblock,    &Record::liteblueblock,
-                                        &Record::greenblock,  &Record::yellowblock,
-                                        &Record::orangeblock, &Record::blueblock};
-
 int colour_blocks(World& w) {
   int n = 0;
   for (KindId k : K_colour) n += w.count(k);
@@ -219,7 +216,7 @@ void ctrl_create(World& w, Entity&) {
 }
 
 void ctrl_step(World& w, Entity&) {
-  for (int i = 0; i < 6; ++i) w.st.*kCountField[i] = w.count(K_colour[size_t(i)]);
+  for (int i = 0; i < 6; ++i) w.st.*kBlockColours[i].count = w.count(K_colour[size_t(i)]);
   if (w.st.maingametotalclock > 30) {
     w.st.maingameclock += 1;
     w.st.maingametotalclock = 0;
@@ -433,9 +430,7 @@ void tutorial_layout(World& w) {
 
 void register_tutorial_kinds(Registry& reg) {
   K_block = reg.kind("obj_block_controler");
-  K_colour = {reg.kind("obj_redblock"),    reg.kind("obj_lightblueblock"),
-              reg.kind("obj_greenblock"),  reg.kind("obj_yellowblock"),
-              reg.kind("obj_orangeblock"), reg.kind("obj_blueblock")};
+  for (int c = 0; c < kBlockColourCount; ++c) K_colour[size_t(c)] = reg.kind(kBlockColours[c].kind);
   K_hud = reg.kind("obj_Game_HUD");
   K_menu = reg.kind("obj_Ingame_Menu_controler");
   K_end = reg.kind("obj_endblock");

@@ -2,6 +2,7 @@
 #include "game/fields.h"
 #include "runtime/format.h"
 #include "screens/common.h"
+#include "state/colours.h"
 
 namespace cubi::screens {
 
@@ -63,13 +64,11 @@ void hud_draw(World& w, Entity& e) {
   w.draw_text(30, 643, format_number(st.blocktotallives), kWhite);
   w.draw_sprite(S_level, 0, 347, 610);
   w.draw_text(374, 638, format_number(st.BlockMainCountLvls), kYellow);
-  const double counts[6] = {st.redblock,    st.liteblueblock, st.greenblock,
-                            st.yellowblock, st.orangeblock,   st.blueblock};
   int shown = counters_shown(st.diffsetting);
   for (int i = 0; i < shown; ++i) {
     w.draw_sprite(look_sprite(i, look_of(w, i)), 0, 90 + 40 * i, 640, 0.5, 0.5);
-    w.draw_text(106 + 40 * i, 644, format_number(counts[i]), kWhite, HAlign::Left, VAlign::Top,
-                Font::Small);
+    w.draw_text(106 + 40 * i, 644, format_number(st.*kBlockColours[i].count), kWhite, HAlign::Left,
+                VAlign::Top, Font::Small);
   }
   // The name has 56 pixels before the level picture; a long one is drawn smaller to fit.
   size_t chars = 0;
@@ -130,23 +129,13 @@ SpriteId look_sprite(int colour, int look) {
 }
 
 int look_of(const World& w, int colour) {
-  const double looks[6] = {w.st.redpick,    w.st.lightbluepick, w.st.greenpick,
-                           w.st.yellowpick, w.st.orangepick,    w.st.bluepick};
-  double v = colour >= 0 && colour < 6 ? looks[colour] : 0;
+  double v = colour >= 0 && colour < 6 ? w.st.*kBlockColours[colour].look : 0;
   return v == 1 ? 1 : v == 2 ? 2 : 0;
 }
 
 void register_hud(Registry& reg) {
-  static const char* const looks[6][3] = {
-      {"spr_redblock", "sprredblock1", "sprredblock2"},
-      {"sprlightblueblock", "sprlightblueblock1", "sprlightblue2"},
-      {"sprgreenblock", "sprgreenblock1", "sprgreenblock2"},
-      {"spryellowblock", "spryellowblock1", "spryellowblock2"},
-      {"sprorangeblock", "sprorangeblock1", "sprorangeblock2"},
-      {"spr_blueblock", "sprblueblock1", "sprblueblock2"},
-  };
   for (int c = 0; c < 6; ++c)
-    for (int l = 0; l < 3; ++l) S_looks[c][l] = reg.sprite(looks[c][l]);
+    for (int l = 0; l < 3; ++l) S_looks[c][l] = reg.sprite(kBlockColours[c].looks[l]);
   S_bar = reg.define_sprite("spr_hud_bar", int(kScreenW), 64);
   S_score = reg.define_sprite("spr_hud_score_label", 80, 24);
   S_lives = reg.define_sprite("spr_hud_lives", 12, 16);

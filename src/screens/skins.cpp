@@ -2,6 +2,7 @@
 #include <string>
 
 #include "screens/common.h"
+#include "state/colours.h"
 
 namespace cubi::screens {
 
@@ -15,14 +16,7 @@ struct Changer {
   double Record::*look;
   KindId id;
 };
-Changer kChangers[6] = {
-    {"objredchanger", "Red", &Record::redpick, kNoKind},
-    {"objlightbluechanger", "Light blue", &Record::lightbluepick, kNoKind},
-    {"objgreenchanger", "Green", &Record::greenpick, kNoKind},
-    {"objyellowchanger", "Yellow", &Record::yellowpick, kNoKind},
-    {"objorangechanger", "Orange", &Record::orangepick, kNoKind},
-    {"objbluechanger", "Blue", &Record::bluepick, kNoKind},
-};
+Changer kChangers[6];  // filled from the colour table when the module registers
 KindId K_text;
 
 int colour_of(KindId k) {
@@ -86,6 +80,10 @@ void block_pick_layout(World& w) {
 }  // namespace
 
 void register_skins(Registry& reg) {
+  for (int i = 0; i < 6; ++i) {
+    const BlockColour& b = kBlockColours[i];
+    kChangers[i] = {b.changer_kind, b.label, b.look, kNoKind};
+  }
   for (int i = 0; i < 6; ++i)
     kChangers[i].id = reg.define(kChangers[i].kind)
                           .on(Ev::Create, i == 0 ? red_changer_create : changer_create)

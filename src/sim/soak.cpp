@@ -7,6 +7,7 @@
 #include "runtime/format.h"
 #include "runtime/rng.h"
 #include "runtime/world.h"
+#include "state/colours.h"
 
 namespace cubi {
 
@@ -24,9 +25,7 @@ struct Kinds {
     counter = r.find_kind("objMainLvlCount");
     menu = r.find_kind("obj_Ingame_Menu_controler");
     adder = r.find_kind("obj_block_adder");
-    const char* names[6] = {"obj_redblock",    "obj_lightblueblock", "obj_greenblock",
-                            "obj_yellowblock", "obj_orangeblock",    "obj_blueblock"};
-    for (int i = 0; i < 6; ++i) colours[i] = r.find_kind(names[i]);
+    for (int i = 0; i < 6; ++i) colours[i] = r.find_kind(kBlockColours[i].kind);
   }
 };
 
@@ -77,16 +76,15 @@ std::string check_invariants(World& w, bool fresh_screen) {
 
   // The colour counts follow the board (a top-up may have added one block since the count).
   if (!fresh_screen && k.counter != kNoKind && w.exists(k.counter)) {
-    const double counts[6] = {st.redblock,    st.liteblueblock, st.greenblock,
-                              st.yellowblock, st.orangeblock,   st.blueblock};
     const bool adding = k.adder != kNoKind && w.exists(k.adder);
     for (int i = 0; i < 6; ++i) {
       if (k.colours[i] == kNoKind) continue;
       int real = w.count(k.colours[i]);
-      int diff = real - int(counts[i]);
+      int diff = real - int(st.*kBlockColours[i].count);
       if (diff != 0 && !(adding && diff == 1))
-        return fail("colour " + std::to_string(i) + " counted " + format_number(counts[i]) +
-                    " but " + std::to_string(real) + " on the board");
+        return fail("colour " + std::to_string(i) + " counted " +
+                    format_number(st.*kBlockColours[i].count) + " but " + std::to_string(real) +
+                    " on the board");
     }
   }
   return "";

@@ -10,6 +10,7 @@
 
 #include "game/modules.h"
 #include "look/particles.h"
+#include "state/colours.h"
 
 namespace cubi {
 namespace {
@@ -100,6 +101,31 @@ TEST(Art, EverySpriteOfTheRegistryHasARowAndEveryRowASprite) {
   for (std::string_view n : sprite_art_names()) {
     EXPECT_TRUE(rows.insert(std::string(n)).second) << n << " has two rows";
     EXPECT_TRUE(declared.count(std::string(n))) << n << " is not a sprite of the game";
+  }
+}
+
+// The colour table is the one list of the six colours: the game declares each colour's kinds
+// and sprites, the sprite table paints each look in that colour, and the art's face colour
+// is the table's.
+TEST(Art, TheColourTableAndTheSpriteTableAgree) {
+  const Registry& reg = game_registry();
+  for (int c = 0; c < kBlockColourCount; ++c) {
+    const BlockColour& b = kBlockColours[c];
+    EXPECT_NE(reg.find_kind(b.kind), kNoKind) << b.kind;
+    EXPECT_NE(reg.find_kind(b.cracked_kind), kNoKind) << b.cracked_kind;
+    EXPECT_NE(reg.find_kind(b.changer_kind), kNoKind) << b.changer_kind;
+    for (int l = 0; l < 3; ++l) {
+      for (bool cracked : {false, true}) {
+        const char* name = cracked ? b.cracked_looks[l] : b.looks[l];
+        EXPECT_NE(reg.find_sprite(name), kNoSprite) << name;
+        ArtRule r = sprite_art(name);
+        EXPECT_EQ(int(r.kind), int(ArtKind::Block)) << name;
+        EXPECT_EQ(r.colour, c) << name;
+        EXPECT_EQ(r.look, l) << name;
+        EXPECT_EQ(r.cracked, cracked) << name;
+      }
+      EXPECT_EQ(ArtPainter::block_colour(c, l) & 0xFFFFFF, l == 2 ? b.face_look2 : b.face);
+    }
   }
 }
 
