@@ -7,7 +7,7 @@
 #   first_frame_ms  the same by the game's own clock
 #   worst_gap_ms    the longest time between two frames shown over the whole minute
 #   late_gaps       how many of those gaps were over 50 ms
-#   cpu_menu        share of one core on the idle main menu (10 s)
+#   cpu_menu        share of one core on the idle main menu (10 s, after 8 s on it)
 #   cpu_play        share of one core while playing (20 s)
 #   peak_mb         peak resident memory over the minute
 #   threads         threads of the process while playing
@@ -93,7 +93,7 @@ at() {
 }
 click() { xdotool mousemove $(at "$1" "$2") click "${3:-1}"; }
 
-sleep 5  # the eye logo, to the main menu
+sleep 12  # the eye logo, then the menu until the start-up work in the background is done
 idle() { sleep "$1"; }
 echo "cpu_menu $(cpu_over 10 idle)"
 click 208 172  # Play
@@ -122,4 +122,4 @@ wait "$GPID" 2>/dev/null
 GPID=""
 sed -n 's/^cubimora: frame stats: .*longest gap \([0-9.]*\) ms.*, \([0-9]*\) gaps over 50 ms$/worst_gap_ms \1\nlate_gaps \2/p' \
   "$WORK/game.log"
-grep -E '^cubimora: (renderer|video|no sound|audio)' "$WORK/game.log" | sed 's/^cubimora: /note /'
+grep -E "^cubimora: (renderer|video|no sound|audio|frame stats)" "$WORK/game.log" | sed "s/^cubimora: /note /"

@@ -82,7 +82,7 @@ const Image* Compositor::sprite_frame(SpriteArt& s, SpriteId id, int f, bool bar
   return v[size_t(f)].get();
 }
 
-bool Compositor::warm_up(double budget_ms) {
+bool Compositor::warm_up(double budget_ms, bool backdrops) {
   const auto start = std::chrono::steady_clock::now();
   auto spent = [&] {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -104,6 +104,7 @@ bool Compositor::warm_up(double budget_ms) {
     }
     if (done) ++warm_next_;
   }
+  if (!backdrops) return false;
   for (int l = 0; l < kBackdropLayers; ++l) {
     if (!backdrops_[size_t(l)]) {
       backdrop(l);
@@ -113,14 +114,28 @@ bool Compositor::warm_up(double budget_ms) {
   return false;
 }
 
+std::vector<int> Compositor::backdrops_missing() const {
+  std::vector<int> v;
+  for (int l = 0; l < kBackdropLayers; ++l)
+    if (!backdrops_[size_t(l)]) v.push_back(l);
+  return v;
+}
+
+Canvas Compositor::paint_backdrop(int layer, int detail) const {
+  bool overlay = layer >= 4;
+  return painter_.backdrop(layer, (overlay ? kOverlayTile : int(kScreenW)) * detail,
+                           (overlay ? kOverlayTile : int(kScreenH)) * detail);
+}
+
+void Compositor::adopt_backdrop(int layer, int detail, Canvas c) {
+  if (layer < 0 || layer >= kBackdropLayers || detail != k_) return;
+  std::unique_ptr<Image>& img = backdrops_[size_t(layer)];
+  if (!img) img = images_.make(std::move(c));
+}
+
 const Image* Compositor::backdrop(int layer) {
   std::unique_ptr<Image>& img = backdrops_[size_t(layer)];
-  if (!img) {
-    bool overlay = layer >= 4;
-    Canvas c = painter_.backdrop(layer, (overlay ? kOverlayTile : int(kScreenW)) * k_,
-                                 (overlay ? kOverlayTile : int(kScreenH)) * k_);
-    img = images_.make(std::move(c));
-  }
+  if (!img) img = images_.make(paint_backdrop(layer, k_));
   return img.get();
 }
 

@@ -55,7 +55,17 @@ class Compositor {
   void set_detail(int k);
   int detail() const { return k_; }
   // Paints the art of sprites not yet drawn until `budget_ms` has passed; false when done.
-  bool warm_up(double budget_ms);
+  // The backdrop layers too, unless `backdrops` is false (a front end that paints them on a
+  // thread of its own with the three calls below).
+  bool warm_up(double budget_ms, bool backdrops = true);
+  // The backdrop layers not painted yet.
+  std::vector<int> backdrops_missing() const;
+  // Paints a backdrop layer `detail` times as fine; it touches nothing the compositor holds,
+  // so any thread may call it while the game goes on.
+  Canvas paint_backdrop(int layer, int detail) const;
+  // Hands a painted layer in (the compositor's thread); kept unless the layer is there by
+  // now or the detail has changed since.
+  void adopt_backdrop(int layer, int detail, Canvas c);
   // Drops every picture (a front end that lost its copies); they are painted again.
   void reset();
   // Called for every image that goes, before it goes, so the front end frees its copy.

@@ -183,6 +183,7 @@ class MixerSound : public SoundOut {
   ~MixerSound() override {
     if (!open_) return;
     if (raw_) {
+      cancel_open_ = true;
       Mix_HookMusic(nullptr, nullptr);
       {
         std::lock_guard<std::mutex> g(feed_m_);
@@ -255,14 +256,14 @@ class MixerSound : public SoundOut {
       feed_cv_.notify_all();
     };
     Mix_HookMusic(&MixerSound::music_hook, this);
-    // Opening a stream is a pass over its whole loop: one track after another, at low
-    // priority, on a thread of its own so the tracks already open keep being fed.
+    // Opening a stream is a pass over its whole loop: one track after another, on a thread
+    // of its own so the tracks already open keep being fed. (Not at a low priority: on a busy
+    // machine such a thread starves, and the music with it.)
     opener_ = std::thread([this, rate, order] {
-      SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
       for (size_t k : order) {
         if (stopping()) return;
         Streamed& t = streamed_[k];
-        t.stream = synth::TrackStream::open(t.name, rate);
+        t.stream = synth::TrackStream::open(t.name, rate, &cancel_open_);
         if (!t.stream) continue;
         {
           std::lock_guard<std::mutex> g(t.m);
@@ -405,6 +406,7 @@ class MixerSound : public SoundOut {
   std::mutex feed_m_;
   std::condition_variable feed_cv_;
   bool quit_ = false, wake_ = false;  // guarded by feed_m_
+  std::atomic<bool> cancel_open_{false};
   std::atomic<size_t> next_track_{0};
   std::vector<std::thread> workers_;
   bool raw_ = false;

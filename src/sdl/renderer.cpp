@@ -14,9 +14,43 @@ FrameRenderer::FrameRenderer(SDL_Renderer* r, const Registry& reg, TextRasterise
 }
 
 FrameRenderer::~FrameRenderer() {
+  stop_painter();
   comp_.reset();  // every texture goes while the renderer is still there
   comp_.set_release(nullptr);
   drop_targets();
+}
+
+void FrameRenderer::stop_painter() {
+  painter_stop_ = true;
+  if (painter_.joinable()) painter_.join();
+  painter_stop_ = false;
+  painter_detail_ = 0;
+  std::lock_guard<std::mutex> g(painted_m_);
+  painted_.clear();
+}
+
+bool FrameRenderer::warm_up(double budget_ms) {
+  const int k = comp_.detail();
+  if (painter_detail_ != k) {
+    stop_painter();
+    painter_detail_ = k;
+    std::vector<int> layers = comp_.backdrops_missing();
+    painter_ = std::thread([this, layers, k] {
+      for (int l : layers) {
+        if (painter_stop_) return;
+        Canvas c = comp_.paint_backdrop(l, k);
+        std::lock_guard<std::mutex> g(painted_m_);
+        painted_.push_back({l, k, std::move(c)});
+      }
+    });
+  }
+  {
+    std::lock_guard<std::mutex> g(painted_m_);
+    for (Painted& p : painted_) comp_.adopt_backdrop(p.layer, p.detail, std::move(p.canvas));
+    painted_.clear();
+  }
+  bool more = comp_.warm_up(budget_ms, false);
+  return more || !comp_.backdrops_missing().empty();
 }
 
 void FrameRenderer::drop_targets() {
@@ -50,6 +84,7 @@ void FrameRenderer::set_detail(int k) {
 }
 
 void FrameRenderer::reset_textures() {
+  stop_painter();  // started again, for what is missing now, by the next warm-up
   comp_.reset();
   drop_targets();
   std::string error;

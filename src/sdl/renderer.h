@@ -5,8 +5,12 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "look/compositor.h"
 #include "look/viewport.h"
@@ -35,7 +39,10 @@ class FrameRenderer {
   // Draws the logical screen k times as finely (1 or 2) for a large window.
   void set_detail(int k);
   int detail() const { return comp_.detail(); }
-  bool warm_up(double budget_ms) { return comp_.warm_up(budget_ms); }
+  // Spare time of a frame: the adopted backdrops painted meanwhile, then sprite art until
+  // `budget_ms` has passed. The backdrop layers (each far more than a frame's time to paint)
+  // are painted on a thread of their own, started by the first call.
+  bool warm_up(double budget_ms);
 
   const Viewport& viewport() const { return view_; }
   Viewport current_viewport() const;
@@ -46,6 +53,7 @@ class FrameRenderer {
   void draw(const DrawOp& op);
   void draw_frame(const Frame& f);
   void drop_targets();
+  void stop_painter();
 
   SDL_Renderer* r_;
   Compositor comp_;
@@ -55,6 +63,16 @@ class FrameRenderer {
   uint64_t backdrop_key_ = 0;
   int k_ = 1;  // the detail the targets were made for
   Viewport view_;
+  // The backdrop painter: layers it has painted wait in `painted_` for warm_up to adopt.
+  struct Painted {
+    int layer, detail;
+    Canvas canvas;
+  };
+  std::thread painter_;
+  std::mutex painted_m_;
+  std::vector<Painted> painted_;
+  std::atomic<bool> painter_stop_{false};
+  int painter_detail_ = 0;  // the detail the painter was started for, 0 none
 };
 
 }  // namespace cubi

@@ -47,7 +47,8 @@ TrackStream::TrackStream(std::unique_ptr<Impl> impl, int rate)
     : impl_(std::move(impl)), rate_(rate) {}
 TrackStream::~TrackStream() = default;
 
-std::unique_ptr<TrackStream> TrackStream::open(std::string_view name, int rate) {
+std::unique_ptr<TrackStream> TrackStream::open(std::string_view name, int rate,
+                                               const std::atomic<bool>* cancel) {
   if (rate < 8000 || rate > 192000) return nullptr;
   int ms = music_length_ms(name);
   std::unique_ptr<Song> song = music_song(name);
@@ -56,6 +57,7 @@ std::unique_ptr<TrackStream> TrackStream::open(std::string_view name, int rate) 
   impl->plan = song->plan(rate, frames_for(ms, rate), false);
   float peak = 0.0f;
   for (size_t at = 0; at < impl->plan.frames; at += kPiece) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) return nullptr;
     size_t n = std::min(kPiece, impl->plan.frames - at);
     impl->mix(at, n);
     for (size_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(impl->l[i]));

@@ -3,6 +3,7 @@
 // always give the same samples.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,7 +55,10 @@ int music_length_ms(std::string_view name);
 // only the track's distinct note voices, not its samples. One stream is for one thread.
 class TrackStream {
  public:
-  static std::unique_ptr<TrackStream> open(std::string_view name, int rate);
+  // `cancel`, when given and set meanwhile (another thread is quitting), ends the opening
+  // early with null.
+  static std::unique_ptr<TrackStream> open(std::string_view name, int rate,
+                                           const std::atomic<bool>* cancel = nullptr);
   ~TrackStream();
 
   int rate() const { return rate_; }
