@@ -2,7 +2,8 @@
 # The performance report behind `make bench`: every benchmark of the project with its goal
 # beside it, then what a player feels of the whole program: the headless simulation speed,
 # the rendered frame time, the start-up time to the first frame, the CPU use of a running
-# game and the peak memory.
+# game and the peak memory; then a scripted minute of the real program in an X window with
+# its sound mixed (scripts/perf-live.sh): first frame, longest frame gap, CPU and memory.
 #
 # usage: scripts/perf-report.sh [BUILD_DIR]   (default: build; it must be built already)
 # PERF_BENCH_ARGS passes more options to every benchmark program, for example
@@ -57,6 +58,10 @@ cat >"$WORK/goals" <<'EOF'
 ^BM_StepAndRenderFullBoard$	frame of a full d8 board, logic and drawing	< 5 ms/frame
 ^BM_GenerateAllArt$	every sprite and backdrop drawn and uploaded	< 2000 ms (drawn in the eye logo's spare frame time)
 ^BM_FirstFramesArt$	the art the first frames draw (paid at start-up)	-
+^BM_IndexInside/	frame of %s blocks on the screen, six box tests each	-
+^BM_IndexOutside/	frame of %s blocks far off the screen, six box tests each	-
+^BM_IndexScattered/	frame of %s blocks scattered 20,000 pixels around the screen	-
+^BM_SaveOnGameThreadWithWriter$	a statistics save as the game thread pays it (writer thread)	< 1 ms
 EOF
 
 BENCHES=""
@@ -124,10 +129,22 @@ for b in $BENCHES; do
       else printf "%s\t%.3g\t%s\t%s\n", d, t, unit, g
       if (base == "BM_FullBoardFrame_Index") idx = t
       if (base == "BM_FullBoardFrame_PlainScan") scan = t
+      # In one unit, for the ratios below.
+      us = t * (unit == "ns" ? 1e-3 : unit == "ms" ? 1e3 : unit == "s" ? 1e6 : 1)
+      if (base ~ /^BM_Index(Inside|Outside|Scattered)\//) at[base] = us
     }
     END {
       if (idx > 0 && scan > 0)
         printf "spatial index against the plain scan, full d8 board\t%.1f\tx faster\t> 2 x faster\n", scan / idx
+      # The same count far off the screen against on it, per entity (the time of a frame of
+      # N blocks over the same on the screen).
+      for (n = 1000; n <= 10000; n *= 10) {
+        i = at["BM_IndexInside/" n]
+        if (i > 0 && at["BM_IndexOutside/" n] > 0)
+          printf "spatial index, %d blocks far off the screen against on it (per entity)\t%.2f\tx\t< 2 x\n", n, at["BM_IndexOutside/" n] / i
+        if (i > 0 && at["BM_IndexScattered/" n] > 0)
+          printf "spatial index, %d blocks scattered around the screen against on it\t%.2f\tx\tno goal (memory-bound)\n", n, at["BM_IndexScattered/" n] / i
+      }
     }' "$OUT/$name.json" >>"$ROWS"
 done
 
@@ -320,6 +337,41 @@ if [ "$have_game" = 1 ]; then
   row "peak memory, cubimora --script over 900 frames of a d8 game, software renderer" \
     "$(awk -v kb="$(SDL_RENDER_DRIVER=software peak_kb "$GAME" --script "$WORK/mem.sim")" 'BEGIN { printf "%.1f", kb / 1024 }')" \
     "MB" "< 100 MB"
+fi
+
+# ---- a scripted minute in a real window ---------------------------------------------------
+
+# The goals for the real program under Xvfb without a graphics card, sound mixed: one scripted
+# minute each at the window the game opens and at three times the logical size.
+if [ "$have_game" = 1 ]; then
+  for scale in 1 3; do
+    note "a scripted minute in an X window at ${scale}x (Xvfb, sound on)"
+    ( unset SDL_VIDEODRIVER SDL_AUDIODRIVER; "$(dirname "$0")/perf-live.sh" "$GAME" "$scale" ) \
+      >"$WORK/live$scale" 2>&1
+    rc=$?
+    if [ "$rc" = 77 ]; then
+      row "real window at ${scale}x" "n/a" "" "needs Xvfb and xdotool"
+      break
+    fi
+    get() { awk -v k="$1" '$1 == k { print $2 }' "$WORK/live$scale"; }
+    if [ -z "$(get worst_gap_ms)" ]; then
+      row "real window at ${scale}x" "failed" "" "$(grep -m1 error "$WORK/live$scale")"
+      continue
+    fi
+    cp "$WORK/live$scale" "$OUT/live${scale}x.txt"
+    w="X window ${scale}x, sound on"
+    if [ "$scale" = 1 ]; then
+      row "first frame after launch, seen from outside ($w)" "$(get launch_ms)" "ms" "< 80 ms"
+      row "first frame by the game's clock ($w)" "$(get first_frame_ms)" "ms" "< 80 ms"
+      row "CPU on the idle main menu ($w, share of one core)" "$(get cpu_menu)" "%" "< 1 %"
+      row "CPU while playing ($w, share of one core)" "$(get cpu_play)" "%" "< 3 %"
+    else
+      row "CPU while playing ($w, share of one core)" "$(get cpu_play)" "%" "< 6 %"
+    fi
+    row "longest time between two frames over the minute ($w)" "$(get worst_gap_ms)" "ms" "< 50 ms"
+    row "peak memory over the minute ($w)" "$(get peak_mb)" "MB" "< 60 MB"
+    row "threads while playing ($w)" "$(get threads)" "" "no goal"
+  done
 fi
 
 # ---- the report -----------------------------------------------------------------------------
