@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "board/board.h"
+#include "game/slots.h"
 
 namespace cubi::board {
 
@@ -55,7 +56,11 @@ void set_alarm_of(World& w, KindId k, Hint& h, int n, int frames) {
   w.set_alarm_all(k, n, frames);
 }
 
-Hint g_level_ctrl_hint, g_tut_ctrl_hint;
+// Each world keeps its own hints.
+struct Hints {
+  static constexpr int kSlot = kSlotBoardHints;
+  Hint level_ctrl, tut_ctrl;
+};
 
 void stop_here(Entity& e) {
   e.set(F_endx, e.x());
@@ -294,10 +299,10 @@ bool phone_vibrating(const World& w) {
   return w.is_phone() && w.st.vibrations == 1;
 }
 void level_ctrl_alarm1(World& w, int frames) {
-  set_alarm_of(w, K.level_ctrl, g_level_ctrl_hint, 1, frames);
+  set_alarm_of(w, K.level_ctrl, w.module_state<Hints>().level_ctrl, 1, frames);
 }
 void tut_ctrl_alarm1(World& w, int frames) {
-  set_alarm_of(w, K.tut_ctrl, g_tut_ctrl_hint, 1, frames);
+  set_alarm_of(w, K.tut_ctrl, w.module_state<Hints>().tut_ctrl, 1, frames);
 }
 
 void stop_move_sound(World& w) {

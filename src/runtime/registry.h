@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bitset>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -148,15 +149,15 @@ class Registry {
   bool finalized() const { return finalized_; }
 
  private:
-  std::vector<KindDef> kinds_;
+  std::deque<KindDef> kinds_;  // a deque: references stay valid as it grows
   std::unordered_map<std::string, KindId> kind_index_;
-  std::vector<SpriteDef> sprites_;
+  std::deque<SpriteDef> sprites_;
   std::unordered_map<std::string, SpriteId> sprite_index_;
-  std::vector<SoundDef> sounds_;
+  std::deque<SoundDef> sounds_;
   std::unordered_map<std::string, SoundId> sound_index_;
-  std::vector<ScreenDef> screens_;
+  std::deque<ScreenDef> screens_;
   std::unordered_map<std::string, ScreenId> screen_index_;
-  std::vector<std::string> field_names_;
+  std::deque<std::string> field_names_;
   std::unordered_map<std::string, FieldId> field_index_;
   bool finalized_ = false;
 };

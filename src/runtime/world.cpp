@@ -73,8 +73,6 @@ World::World(const Registry& reg, const Platform& pf, uint64_t seed)
     std::fprintf(stderr, "internal error: registry used before finalize()\n");
     std::abort();
   }
-  static uint64_t next_serial = 0;
-  serial_ = ++next_serial;
   counts_.assign(reg.kind_count(), 0);
   for (size_t k = 0; k < reg.kind_count(); ++k) {
     isa_.push_back(reg.def(KindId(k)).isa);

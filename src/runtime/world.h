@@ -14,6 +14,7 @@
 #include "runtime/entity.h"
 #include "runtime/registry.h"
 #include "runtime/rng.h"
+#include "runtime/slots.h"
 #include "runtime/spatial.h"
 #include "state/record.h"
 
@@ -150,7 +151,11 @@ class World {
   void enter_screen_now(ScreenId s);
   ScreenId startup_screen = kNoScreen;
   // Unique for each world made in this process (caches key on it).
-  uint64_t serial() const { return serial_; }
+  // What a game module remembers in this world and nowhere else (see runtime/slots.h).
+  template <class T>
+  T& module_state() {
+    return module_state_.get<T>();
+  }
   // Grows by one at every screen start, restarts included.
   uint64_t screen_starts() const { return screen_starts_; }
   Color background() const;
@@ -253,7 +258,7 @@ class World {
   ScreenId pending_screen_ = kNoScreen;
   bool pending_restart_game_ = false;
   uint64_t screen_starts_ = 0;
-  uint64_t serial_ = 0;
+  ModuleSlots module_state_;
   bool quit_ = false;
   uint32_t keys_ = 0;
   std::vector<DrawItem> draws_;

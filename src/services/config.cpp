@@ -1,6 +1,7 @@
 // Service identifiers from the configuration file, with clearly fake defaults.
 #include "services/config.h"
 
+#include "game/slots.h"
 #include "progress/ini.h"
 #include "runtime/world.h"
 
@@ -18,19 +19,24 @@ bool usable_id(std::string_view v) {
   return true;
 }
 
+// The file as a world last read it.
+struct ConfigCache {
+  static constexpr int kSlot = kSlotServiceConfig;
+  bool have = false, ok = false;
+  uint64_t starts = 0;
+  std::string text;
+};
+
 // The file is read once per screen start, not at every call: some callers ask every frame.
 std::string configured(World& w, std::string_view key, const std::string& fallback) {
-  static uint64_t serial = 0, starts = 0;
-  static bool have = false, ok = false;
-  static std::string text;
-  if (!have || serial != w.serial() || starts != w.screen_starts()) {
-    ok = w.file_read(kServiceConfigFile, text);
-    have = true;
-    serial = w.serial();
-    starts = w.screen_starts();
+  ConfigCache& c = w.module_state<ConfigCache>();
+  if (!c.have || c.starts != w.screen_starts()) {
+    c.ok = w.file_read(kServiceConfigFile, c.text);
+    c.have = true;
+    c.starts = w.screen_starts();
   }
-  if (!ok) return fallback;
-  return config_value(text, key, fallback);
+  if (!c.ok) return fallback;
+  return config_value(c.text, key, fallback);
 }
 
 }  // namespace
