@@ -269,7 +269,8 @@ void Compositor::add_item(const DrawItem& d) {
   }
 }
 
-void Compositor::compose_backdrop(const World& w) {
+// A checksum of what decides the backdrop: the colour, the visible layers, their drift.
+uint64_t Compositor::backdrop_key(const World& w) const {
   uint64_t key = 1469598103934665603ull;
   auto mix = [&key](uint64_t v) { key = (key ^ v) * 1099511628211ull; };
   mix(w.background());
@@ -279,8 +280,12 @@ void Compositor::compose_backdrop(const World& w) {
     mix(uint64_t(int64_t(std::floor(drift_x_[size_t(l)]))));
     mix(uint64_t(int64_t(std::floor(drift_y_[size_t(l)]))));
   }
+  return key;
+}
+
+void Compositor::compose_backdrop(const World& w) {
   frame_.background = w.background() & 0xFFFFFF;
-  frame_.backdrop_key = key;
+  frame_.backdrop_key = backdrop_key(w);
   frame_.backdrop.clear();
   for (int l = 0; l < kBackdropLayers; ++l) {
     if (!w.backdrop[size_t(l)].visible) continue;
@@ -329,20 +334,13 @@ static size_t first_panel(const std::vector<DrawItem>& items) {
 
 // A checksum of everything that decides the picture.
 uint64_t Compositor::signature(const World& w, const Particles& fx) const {
-  uint64_t h = 1469598103934665603ull;
+  uint64_t h = backdrop_key(w);
   auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
   auto mixd = [&](double d) {
     uint64_t v;
     std::memcpy(&v, &d, sizeof v);
     mix(v);
   };
-  mix(w.background());
-  for (int l = 0; l < kBackdropLayers; ++l) {
-    if (!w.backdrop[size_t(l)].visible) continue;
-    mix(uint64_t(l) + 1);
-    mix(uint64_t(int64_t(std::floor(drift_x_[size_t(l)]))));
-    mix(uint64_t(int64_t(std::floor(drift_y_[size_t(l)]))));
-  }
   for (const DrawItem& d : w.draws()) {
     mix(d.type);
     mix(uint64_t(d.sprite) << 32 | uint32_t(d.frame));
