@@ -23,9 +23,14 @@ run: build
 	@if [ -x ./$(BUILD)/src/sdl/cubimora ]; then exec ./$(BUILD)/src/sdl/cubimora; \
 	else exec ./$(BUILD)/cubimora; fi
 
-# Every test, then every test again under AddressSanitizer and UBSan.
-test: test-plain test-sanitize
+# The source gate first (formatting, a purpose line atop every file), then every test, then
+# every test again under AddressSanitizer and UBSan.
+test: test-source test-plain test-sanitize
 	@FUZZ_BUILD=$(BUILD)-fuzz ./fuzz/run.sh $(FUZZ_BRIEF)
+
+.PHONY: test-source
+test-source:
+	@./scripts/check-source.sh
 
 test-plain: test-deps configure
 	@cmake --build $(BUILD) -j $(JOBS)

@@ -196,7 +196,9 @@ TEST(Format, ReaderMatchesTheLibraryOnEdgeText) {
     auto r = std::from_chars(t, t + std::strlen(t), want);
     const bool lib = r.ec == std::errc() && *r.ptr == '\0' && std::isfinite(want);
     EXPECT_EQ(parse_decimal(t, got), lib) << t;
-    if (lib) EXPECT_EQ(bits(got), bits(want)) << t;
+    if (lib) {
+      EXPECT_EQ(bits(got), bits(want)) << t;
+    }
   }
 }
 #endif
