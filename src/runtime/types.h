@@ -43,8 +43,8 @@ enum class Font : uint8_t { Small, Normal, Large, Title };
 enum class HAlign : uint8_t { Left, Center, Right };
 enum class VAlign : uint8_t { Top, Middle, Bottom };
 
-// Keys beyond the Back key that a screen may ask about.
-enum class Key : uint8_t { Enter, Backspace, Left, Right, Up, Down };
+// Keys beyond the Back key that a screen may ask about (Space and Tab serve keyboard play).
+enum class Key : uint8_t { Enter, Backspace, Left, Right, Up, Down, Space, Tab };
 
 // Events an entity kind may handle. Alarm0 + n is alarm n.
 enum class Ev : uint8_t {

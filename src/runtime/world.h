@@ -57,6 +57,8 @@ struct InputEvent {
   InputEvent(Type t = Move, double px = 0, double py = 0) : type(t), x(px), y(py) {}
   double x = 0, y = 0;
   Key key = Key::Enter;
+  bool shift = false;   // a key pressed with Shift held
+  bool repeat = false;  // a key held down, repeating
   std::string text;
 };
 

@@ -38,6 +38,9 @@ bool init_sdl(std::string& error) {
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     std::fprintf(stderr, "cubimora: no audio (%s); playing silently\n", SDL_GetError());
+  // Controllers are welcome but not needed: without them the keys and the mouse remain.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "cubimora: no game controllers (%s)\n", SDL_GetError());
   std::fprintf(stderr, "cubimora: video driver %s\n", SDL_GetCurrentVideoDriver());
   return true;
 }
@@ -194,6 +197,7 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
   g->world_->randomize_seed = cfg.seed;
   g->world_->recording = false;
   g->world_->startup_screen = reg.find_screen("startup");
+  g->controls_ = std::make_unique<controls::Controls>(reg);
   return g;
 }
 
@@ -271,6 +275,8 @@ void Game::pump(bool take_input) {
       continue;
     }
     if (e.type == SDL_WINDOWEVENT) exposed_ = true;
+    // Controllers are opened and closed even while a script runs; only their presses wait.
+    if (gamepads_.handle(e, take_input ? controls_.get() : nullptr)) continue;
     input_.handle(e, ctx, take_input ? pending_ : ignored);
     ignored.clear();
   }
@@ -349,8 +355,9 @@ int Game::run() {
       // Catch up at most a few frames after a stall, then let the clock go.
       int steps = 0;
       while (now >= next && steps < 4 && running) {
-        running = w.step(pending_);
+        running = w.step(controls_->take(w, pending_));
         pending_.clear();
+        controls_->after_frame(w);
         particles_.step();
         renderer_->tick(w);
         next += period;

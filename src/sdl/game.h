@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "controls/controls.h"
 #include "look/particles.h"
 #include "look/stb_text.h"
 #include "platform/fs_storage.h"
 #include "runtime/world.h"
+#include "sdl/gamepad.h"
 #include "sdl/input.h"
 #include "sdl/renderer.h"
 #include "sdl/sdl_platform.h"
@@ -84,6 +86,9 @@ class Game {
   std::unique_ptr<World> world_;
   InputMapper input_;
   std::vector<InputEvent> pending_;
+  Gamepads gamepads_;
+  std::unique_ptr<controls::Controls> controls_;  // keyboard and controller play
+
   bool rendered_ = false;
   bool first_frame_logged_ = false;
   bool accelerated_ = false;  // a graphics card draws (not SDL's software renderer)

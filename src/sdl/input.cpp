@@ -67,6 +67,8 @@ void InputMapper::handle(const SDL_Event& e, const InputContext& ctx,
         break;
       }
       InputEvent ev(InputEvent::KeyPress);
+      ev.shift = e.key.keysym.mod & KMOD_SHIFT;
+      ev.repeat = e.key.repeat != 0;
       switch (k) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER: ev.key = Key::Enter; break;
@@ -78,6 +80,8 @@ void InputMapper::handle(const SDL_Event& e, const InputContext& ctx,
         case SDLK_RIGHT: ev.key = Key::Right; break;
         case SDLK_UP: ev.key = Key::Up; break;
         case SDLK_DOWN: ev.key = Key::Down; break;
+        case SDLK_SPACE: ev.key = Key::Space; break;
+        case SDLK_TAB: ev.key = Key::Tab; break;
         default: return;
       }
       out.push_back(ev);

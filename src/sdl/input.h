@@ -1,5 +1,5 @@
 // SDL's events to the game's input events: mouse, touch (first finger only, double tap on
-// phones), the Back key, typed text and the keys a screen may ask about.
+// phones), the Back key, typed text and the keys a screen or keyboard play may ask about.
 #pragma once
 
 #include <SDL.h>
