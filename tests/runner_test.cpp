@@ -44,7 +44,8 @@ TEST(Runner, BadLinesStopTheScriptBeforeAnythingRuns) {
        "line 1: unknown direction sideways (left, right, up or down)"},
       {"swipe obj_redblock\n", "line 1: swipe takes 2 arguments"},
       {"network maybe\n", "line 1: unknown network setting maybe (on or off)"},
-      {"key escape\n", "line 1: unknown key escape"},
+      {"key f1\n", "line 1: unknown key f1"},
+      {"pad y\n", "line 1: unknown controller button y"},
       {"print\n", "line 1: print takes at least one name"},
       // Numbers a reader must not bend into another value.
       {"set score +-1\n", "line 1: malformed number +-1"},

@@ -11,8 +11,9 @@ namespace {
 // A press on a board cell lands this far into it: inside the block and inside the
 // smallest swipe-sensitivity window around its corner.
 constexpr double kCellPress = 8;
-// A swipe's release lies this far from its press: enough for a direction, never off-screen.
-constexpr double kSwipeReach = 16;
+// A swipe's release lies a cell from its press, off the block (a release over the block
+// itself is a tap), and on the screen as a mouse's would be.
+constexpr double kSwipeReach = kCell;
 
 bool handles(const World& w, const Entity& e, Ev ev) {
   return w.reg().def(e.kind).h[size_t(ev)] != nullptr;
@@ -266,7 +267,10 @@ void Controls::resolve_board(World& w, const Action& a, std::vector<InputEvent>&
       col_ = std::clamp(col_ + dx, 0, kCols - 1);
       row_ = std::clamp(row_ + dy, 0, kRows - 1);
       break;
-    case Act::Swipe: gesture(out, px, py, px + dx * kSwipeReach, py + dy * kSwipeReach); break;
+    case Act::Swipe:
+      gesture(out, px, py, std::clamp(px + dx * kSwipeReach, 0.0, kScreenW - 1),
+              std::clamp(py + dy * kSwipeReach, 0.0, kScreenH - 1));
+      break;
     case Act::Confirm:
       // Enter removes the line under the cursor; where there is nothing to remove, or the
       // board waits for a press, it is a tap.

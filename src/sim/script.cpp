@@ -11,6 +11,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "controls/controls.h"
 #include "game/modules.h"
 #include "platform/fs_storage.h"
 #include "platform/headless.h"
@@ -132,7 +133,8 @@ const Entity* nth_entity(const World& w, KindId k, int n) {
 
 // A printable name: a record field, a runtime value or an entity property.
 struct Probe {
-  enum Kind { Field, Frame, Screen, Count, Hash, Playing, Entity } kind = Field;
+  enum Kind { Field, Frame, Screen, Count, Hash, Playing, Entity, Focus, CursorCol, CursorRow };
+  Kind kind = Field;
   const FieldInfo* field = nullptr;
   KindId entity_kind = kNoKind;
   int nth = 0;
@@ -148,6 +150,10 @@ bool parse_probe(const Registry& reg, const std::string& name, Probe& p, std::st
   if (name == "frame") return p.kind = Probe::Frame, true;
   if (name == "screen") return p.kind = Probe::Screen, true;
   if (name == "hash") return p.kind = Probe::Hash, true;
+  // Keyboard play: the highlighted button's kind ("none" while hidden), the cursor's cell.
+  if (name == "focus") return p.kind = Probe::Focus, true;
+  if (name == "cursor:col") return p.kind = Probe::CursorCol, true;
+  if (name == "cursor:row") return p.kind = Probe::CursorRow, true;
   if (name.rfind("count:", 0) == 0) {
     p.kind = Probe::Count;
     p.entity_kind = reg.find_kind(name.substr(6));
@@ -184,7 +190,8 @@ bool parse_probe(const Registry& reg, const std::string& name, Probe& p, std::st
 }
 
 // The printed form of a probe's value, and whether it is a number.
-std::string probe_value(World& w, const Probe& p, bool& is_number, double& number) {
+std::string probe_value(World& w, const controls::Controls& c, const Probe& p, bool& is_number,
+                        double& number) {
   is_number = false;
   auto num = [&](double v) {
     is_number = true;
@@ -193,6 +200,12 @@ std::string probe_value(World& w, const Probe& p, bool& is_number, double& numbe
   };
   switch (p.kind) {
     case Probe::Frame: return num(double(w.frame()));
+    case Probe::Focus: {
+      const cubi::Entity* e = c.shown() && !c.on_board(w) ? w.by_id(c.focused()) : nullptr;
+      return e ? json_string(w.reg().def(e->kind).name) : "none";
+    }
+    case Probe::CursorCol: return num(c.cursor_col());
+    case Probe::CursorRow: return num(c.cursor_row());
     case Probe::Screen: return json_string(w.screen_name());
     case Probe::Count: return num(w.count(p.entity_kind));
     case Probe::Playing: return num(w.sound_playing(p.sound) ? 1 : 0);
@@ -593,11 +606,40 @@ class Runner {
     return -1;
   }
   int key(const Line& l) {
-    static const Key keys[] = {Key::Enter, Key::Backspace, Key::Left,
-                               Key::Right, Key::Up,        Key::Down};
+    static const struct {
+      Key key;
+      bool shift;
+    } keys[] = {
+        {Key::Enter, false}, {Key::Backspace, false}, {Key::Left, false},  {Key::Right, false},
+        {Key::Up, false},    {Key::Down, false},      {Key::Space, false}, {Key::Enter, false},
+        {Key::Tab, false},   {Key::Left, true},       {Key::Right, true},  {Key::Up, true},
+        {Key::Down, true},   {Key::Enter, true},      {Key::Space, true},  {Key::Tab, true}};
+    int k = chosen(l, 1);
+    if (word(l, 1) == "escape") {
+      pending_.push_back({InputEvent::Back});
+      return -1;
+    }
+    // As on a desktop: Backspace is also the Back key while no text is being typed.
+    if (keys[k].key == Key::Backspace && !world().typing) pending_.push_back({InputEvent::Back});
     InputEvent ev{InputEvent::KeyPress};
-    ev.key = keys[chosen(l, 1)];
+    ev.key = keys[k].key;
+    ev.shift = keys[k].shift;
     pending_.push_back(ev);
+    return -1;
+  }
+  // A controller's button pressed and let go; a swipe is A held while the d-pad is pushed.
+  int pad(const Line& l) {
+    using B = controls::PadButton;
+    static const B buttons[] = {B::A,        B::B,         B::X,        B::Start,
+                                B::DpadUp,   B::DpadDown,  B::DpadLeft, B::DpadRight,
+                                B::DpadLeft, B::DpadRight, B::DpadUp,   B::DpadDown};
+    int k = chosen(l, 1);
+    bool swipe = k >= 8;
+    auto push = [&](controls::PadEvent::Type t, B b) { controls_.pad(0, {t, b}); };
+    if (swipe) push(controls::PadEvent::Down, B::A);
+    push(controls::PadEvent::Down, buttons[k]);
+    push(controls::PadEvent::Up, buttons[k]);
+    if (swipe) push(controls::PadEvent::Up, B::A);
     return -1;
   }
 
@@ -668,8 +710,9 @@ class Runner {
     World& w = world();
     long long n = count(l, 1);
     for (long long i = 0; i < n; ++i) {
-      bool on = w.step(pending_);
+      bool on = w.step(controls_.take(w, pending_));
       pending_.clear();
+      controls_.after_frame(w);
       host_->after_frame();
       if (!on) {
         out_ << "quit\n";
@@ -704,7 +747,7 @@ class Runner {
       parse_probe(w.reg(), word(l, i), p, error);
       bool is_num;
       double v;
-      out_ << word(l, i) << " " << probe_value(w, p, is_num, v) << "\n";
+      out_ << word(l, i) << " " << probe_value(w, controls_, p, is_num, v) << "\n";
     }
     return -1;
   }
@@ -715,7 +758,7 @@ class Runner {
     parse_probe(w.reg(), word(l, 1), p, error);
     bool is_num = false;
     double v = 0;
-    std::string got = probe_value(w, p, is_num, v);
+    std::string got = probe_value(w, controls_, p, is_num, v);
     const Word& want = l.words[2];
     bool ok;
     double wv;
@@ -751,6 +794,7 @@ class Runner {
   SimSetup setup_;
   std::unique_ptr<ScriptHost> host_;
   std::vector<InputEvent> pending_;
+  controls::Controls controls_{game_registry()};  // keys and the controller, as in the game
   bool started_ = false;
   bool quit_ = false;
 };
@@ -794,10 +838,18 @@ const std::vector<Command>& Runner::commands() {
       {"back", {}, Command::Exact, Command::Started, &Runner::back},
       {"type", {arg(A::Text)}, Command::Exact, Command::Started, &Runner::type},
       {"key",
-       {choice("key", "enter|backspace|left|right|up|down")},
+       {choice("key",
+               "enter|backspace|left|right|up|down|space|escape|tab|shift+left|shift+right|"
+               "shift+up|shift+down|shift+enter|shift+space|shift+tab")},
        Command::Exact,
        Command::Started,
        &Runner::key},
+      {"pad",
+       {choice("controller button",
+               "a|b|x|start|up|down|left|right|swipe-left|swipe-right|swipe-up|swipe-down")},
+       Command::Exact,
+       Command::Started,
+       &Runner::pad},
       // running
       {"frames", {C}, Command::Exact, Command::Started, &Runner::frames, kMaxRunFrames},
       {"soak", {C}, Command::Exact, Command::Started, &Runner::soak_, kMaxRunFrames},
