@@ -34,7 +34,8 @@ void ring(World& w, double x1, double y1, double x2, double y2, int outward) {
   static const Color kRing[4] = {kBlack, kWhite, kWhite, kBlack};
   for (int k = 0; k < 4; ++k) {
     double o = outward ? k + 1 : -k;
-    w.draw_rect(x1 - o, y1 - o, x2 + o, y2 + o, kRing[outward ? k : 3 - k], true);
+    w.draw_rect(x1 - o, y1 - o, x2 + o, y2 + o, kRing[outward ? k : 3 - k], true).layer =
+        Layer::Overlay;  // over everything of the frame, the in-game menu's panel included
   }
 }
 
