@@ -2,10 +2,13 @@
 // box tests, point removal, snapping, seeded chance.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/headless.h"
+#include "runtime/whole.h"
 #include "runtime/world.h"
 
 namespace cubi {
@@ -33,6 +36,27 @@ struct TestWorld {
     return *w;
   }
 };
+
+// A record value becomes a whole number without undefined behaviour, however large.
+TEST(Runtime, WholeNumbersFromAnyDouble) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double v;
+    int want;
+  } cases[] = {{0, 0},
+               {2.9, 2},
+               {-2.9, -2},
+               {8, 8},
+               {1e10, INT_MAX},
+               {-1e10, INT_MIN},
+               {inf, INT_MAX},
+               {-inf, INT_MIN},
+               {nan, 7},
+               {2147483647.0, INT_MAX},
+               {-2147483648.0, INT_MIN}};
+  for (const Case& c : cases) EXPECT_EQ(whole(c.v, 7), c.want) << c.v;
+}
 
 TEST(Runtime, PhasesRunInOrderAndReleaseOverComesFirst) {
   TestWorld t;

@@ -10,6 +10,7 @@
 
 #include "game/fields.h"
 #include "platform/fs_assets.h"
+#include "runtime/whole.h"
 #include "runtime/world.h"
 #include "state/colours.h"
 
@@ -202,7 +203,7 @@ double pack_modes(const Record& st) {
 }
 
 void unpack_modes(Record& st, double packed) {
-  int v = int(packed);
+  int v = whole(packed);
   st.maingamestarted = v & 1;
   st.dumpermode = (v >> 1) & 1;
   st.sandboxmode = (v >> 2) & 3;
@@ -345,7 +346,7 @@ void book_step(World& w, Entity& e) {
   if (w.st.*kDone[n] == 1) {
     e.set(F_booked, 1);
     // Ten counts every achievement of the list; a larger stored count is left as it is.
-    if (w.st.cuslevelscomplete < kCusLevels && n == int(w.st.cuslevelscomplete) + 1)
+    if (w.st.cuslevelscomplete < kCusLevels && n == whole(w.st.cuslevelscomplete) + 1)
       w.st.cuslevelscomplete += 1;
   }
 }

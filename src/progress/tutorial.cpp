@@ -8,6 +8,7 @@
 #include "progress/custom_levels.h"
 #include "progress/saves.h"
 #include "runtime/format.h"
+#include "runtime/whole.h"
 #include "runtime/world.h"
 #include "services/config.h"
 #include "state/colours.h"
@@ -245,7 +246,7 @@ void step14_action(World& w) {
 void ctrl_press(World& w, Entity& e) {
   // A press on the open in-game menu is meant for the menu, not for the tutorial.
   if (w.st.drawinfoonexit == 1) return;
-  int step = int(w.st.tutinfo);
+  int step = whole(w.st.tutinfo);
   switch (step) {
     case 1: w.st.tutinfo = 2; break;
     case 2:
@@ -326,7 +327,7 @@ void draw_green_line_arrows(World& w) {
 }
 
 void ctrl_draw(World& w, Entity&) {
-  int step = int(w.st.tutinfo);
+  int step = whole(w.st.tutinfo);
   if (step == 1) w.st.achblocksdestroyed = 0;
   w.draw_sprite(S_clock, 0, 134, 608);
   w.draw_text(210, 613, format_number(w.st.maingameclock), kYellow);
@@ -346,7 +347,7 @@ void ctrl_draw(World& w, Entity&) {
     else
       draw_lines(w, tutorial_lines(step, phone), 195, 225);
   }
-  if (const ArrowSpot* a = tutorial_hud_arrow(int(w.st.explainhud)))
+  if (const ArrowSpot* a = tutorial_hud_arrow(whole(w.st.explainhud)))
     w.draw_sprite(S_arrow, 0, a->x, a->y);
 }
 

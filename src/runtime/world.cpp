@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "runtime/format.h"
+#include "runtime/whole.h"
 
 namespace cubi {
 
@@ -566,7 +567,7 @@ DrawItem& World::draw_sprite(SpriteId s, int frame, double x, double y, double x
 }
 
 DrawItem& World::draw_self(const Entity& e) {
-  return draw_sprite(e.sprite, int(std::floor(e.image_index)), e.x_, e.y_, e.image_xscale,
+  return draw_sprite(e.sprite, whole(std::floor(e.image_index)), e.x_, e.y_, e.image_xscale,
                      e.image_yscale, e.image_alpha);
 }
 

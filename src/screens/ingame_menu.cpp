@@ -3,6 +3,7 @@
 #include "progress/hiscores.h"
 #include "progress/saves.h"
 #include "runtime/format.h"
+#include "runtime/whole.h"
 #include "screens/common.h"
 #include "services/config.h"
 
@@ -38,7 +39,7 @@ void controller_create(World& w, Entity&) {
 void close_menu(World& w) {
   w.st.drawinfoonexit = 0;
   if (w.st.tutorial == 1 && w.st.music == 0) {
-    SoundId track = track_sound(int(w.st.musicplaying));
+    SoundId track = track_sound(whole(w.st.musicplaying));
     if (track >= 0 && !w.sound_playing(track)) w.sound_loop(track);
   }
   for (const MenuButton& b : kButtons) w.destroy_all(*b.kind);

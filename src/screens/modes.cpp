@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/whole.h"
 #include "screens/common.h"
 
 namespace cubi::screens {
@@ -232,7 +233,7 @@ void modeinfo_draw(World& w, Entity&) {
       "Reblocker",   "This will place blocks on the screen if", "the colour amount gets under 3.",
       "      Note:", "Will not work in normal game.",           "Auto enabled for sandbox mode."};
   draw_panel(w, kPanelTop, kPanelBottom);
-  switch (int(w.st.modeoptions)) {
+  switch (whole(w.st.modeoptions)) {
     case 1: draw_panel_lines(w, kPanelTop, kPanelBottom, t1, 6); break;
     case 2: draw_panel_lines(w, kPanelTop, kPanelBottom, t2, 3); break;
     case 3: draw_panel_lines(w, kPanelTop, kPanelBottom, t3, 3); break;

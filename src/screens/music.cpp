@@ -1,6 +1,7 @@
 // The two music screens: music on/off and the way to the track list on Music_options; the
 // four tracks and the shuffle (rotation) switch on pick_music.
 #include "game/fields.h"
+#include "runtime/whole.h"
 #include "screens/common.h"
 
 namespace cubi::screens {
@@ -22,9 +23,9 @@ void stop_all_music(World& w) {
 void togglemusic_step(World& w, Entity& e) {
   button_hover(w, e);
   place_lamp_for(w, e, w.st.music, 0, 1, 216, 20);
-  SoundId track = track_sound(int(w.st.musicplaying));
+  SoundId track = track_sound(whole(w.st.musicplaying));
   if (w.st.music == 0 && !w.sound_playing(ids.main_music) && track >= 0 &&
-      double(int(w.st.musicplaying)) == w.st.musicplaying && !w.sound_playing(track))
+      double(whole(w.st.musicplaying)) == w.st.musicplaying && !w.sound_playing(track))
     w.sound_loop(track);
 }
 

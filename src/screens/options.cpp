@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/format.h"
+#include "runtime/whole.h"
 #include "screens/common.h"
 
 namespace cubi::screens {
@@ -146,7 +147,7 @@ void diffinfo_draw(World& w, Entity&) {
   static const Text texts[] = {{d1, 2}, {d2, 3}, {d3, 4}, {d4, 5},
                                {d5, 4}, {d6, 3}, {d7, 4}, {d8, 5}};
   draw_panel(w, kDiffPanelTop, kDiffPanelBottom);
-  int d = int(w.st.diffsetting);
+  int d = whole(w.st.diffsetting);
   if (d >= 1 && d <= 8 && d == w.st.diffsetting)
     draw_panel_lines(w, kDiffPanelTop, kDiffPanelBottom, texts[d - 1].lines, texts[d - 1].n);
 }
