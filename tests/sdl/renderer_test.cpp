@@ -4,12 +4,14 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "game/modules.h"
 #include "look/particles.h"
@@ -197,8 +199,10 @@ TEST_F(Render, TheFinerPictureMatchesTheLogicalOne) {
   w_->enter_screen_now(w_->reg().find_screen("room1Maingame"));
   step();
   std::string error;
-  const std::string one = ::testing::TempDir() + "cubimora_detail1.bmp";
-  const std::string two = ::testing::TempDir() + "cubimora_detail2.bmp";
+  // Names of this process's own: another build's run of the same test may share the folder.
+  const std::string tag = std::to_string(getpid());
+  const std::string one = ::testing::TempDir() + "cubimora_detail1_" + tag + ".bmp";
+  const std::string two = ::testing::TempDir() + "cubimora_detail2_" + tag + ".bmp";
   ASSERT_TRUE(fr_->render(*w_, fx_, true));
   ASSERT_TRUE(fr_->screenshot(one, error)) << error;
   fr_->set_detail(2);
