@@ -4,6 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps test-deps configure build run test test-plain test-sanitize bench clean
+.PHONY: web web-deps serve-web test-web web-report
 
 all: build
 
@@ -24,8 +25,8 @@ run: build
 	else exec ./$(BUILD)/cubimora; fi
 
 # The source gate first (formatting, a purpose line atop every file), then every test, then
-# every test again under AddressSanitizer and UBSan.
-test: test-source test-plain test-sanitize
+# every test again under AddressSanitizer and UBSan, then the browser build's.
+test: test-source test-plain test-sanitize test-web
 	@FUZZ_BUILD=$(BUILD)-fuzz ./fuzz/run.sh $(FUZZ_BRIEF)
 
 .PHONY: test-source
@@ -64,5 +65,35 @@ bench: deps configure
 	@cmake --build $(BUILD) -j $(JOBS)
 	@./scripts/perf-report.sh $(BUILD)
 
+# The browser build (Emscripten): the site in $(WEB_BUILD)/site/ and cubimora-sim for Node.
+# emcc finds its own JavaScript modules through NODE_PATH when a node not from Debian comes
+# first on PATH.
+WEB_BUILD ?= build-web
+PORT ?= 8000
+EMENV = NODE_PATH=/usr/share/nodejs
+
+web-deps:
+	@./scripts/setup-deps.sh --web
+
+web: web-deps
+	@$(EMENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(EMENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "site: $(WEB_BUILD)/site/"
+
+serve-web: web
+	@node tests/web/serve.mjs $(WEB_BUILD)/site $(PORT)
+
+# Every scenario script under the WebAssembly runner, then the page in headless Chromium
+# driven by real mouse, keyboard and touch input (the test tools come from npm ci).
+test-web: web
+	@cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@./scripts/setup-deps.sh --web-test
+	@node tests/web/run.mjs $(WEB_BUILD)
+
+# The site's size, first-frame time, frame gaps and logic-frame cost beside the native one.
+web-report: web build
+	@./scripts/setup-deps.sh --web-test
+	@node scripts/web-report.mjs $(WEB_BUILD) $(BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

@@ -1,11 +1,12 @@
-# Runs one scenario script; compares the exit status with "# exit N" on its first line (0 if
-# absent) and, when a file NAME.out sits beside the script, its standard output with that file.
+# Runs one scenario script (SIM, or RUNNER running SIM when RUNNER is set); compares the exit
+# status with "# exit N" on its first line (0 if absent) and, when a file NAME.out sits beside
+# the script, its standard output with that file.
 file(STRINGS ${SCRIPT} first LIMIT_COUNT 1)
 set(want 0)
 if(first MATCHES "^# exit ([0-9]+)")
   set(want ${CMAKE_MATCH_1})
 endif()
-execute_process(COMMAND ${SIM} ${SCRIPT} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+execute_process(COMMAND ${RUNNER} ${SIM} ${SCRIPT} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL want)
   message(FATAL_ERROR "exit ${rc}, wanted ${want}\n--- stdout\n${out}\n--- stderr\n${err}")
 endif()

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/local_services.h"
 #include "platform/platform.h"
 
 namespace cubi {
@@ -31,24 +32,8 @@ class SdlHaptics : public Haptics {
   bool log_;
 };
 
-// No games service on a desktop: never available, never signed in, every call ignored.
-class DesktopGames : public GamesService {
- public:
-  bool available() override { return false; }
-  bool signed_in() override { return false; }
-  void sign_in() override {}
-  void sign_out() override {}
-  void post_score(const std::string&, double) override {}
-  void post_achievement(const std::string&, double) override {}
-  void show_leaderboards() override {}
-  void show_achievements() override {}
-};
-
-// No banners on a desktop.
-class DesktopAds : public Ads {
- public:
-  void init(const std::string&) override {}
-  void banner(double, double) override {}
-};
+// No games service and no banners on a desktop.
+using DesktopGames = LocalGames;
+using DesktopAds = LocalAds;
 
 }  // namespace cubi

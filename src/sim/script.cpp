@@ -321,20 +321,47 @@ struct Command {
 
 class Runner {
  public:
+  // With `live`, the script runs against that host's game, which is already running: set-up
+  // commands are refused and each `frames N` hands its frames back to the caller's loop.
   Runner(const HostFactory& factory, std::ostream& out, std::ostream& err,
-         const std::vector<std::string>& host_commands, const SimFixed& fixed = {})
-      : factory_(factory), out_(out), err_(err), host_commands_(host_commands), fixed_(fixed) {}
+         const std::vector<std::string>& host_commands, const SimFixed& fixed = {},
+         ScriptHost* live = nullptr)
+      : factory_(factory),
+        out_(out),
+        err_(err),
+        host_commands_(host_commands),
+        fixed_(fixed),
+        host_(live) {
+    if (live) started_ = true;
+  }
 
   int check(const std::string& text) { return parse(text) ? 0 : 2; }
 
   int run(const std::string& text) {
     if (!parse(text)) return 2;
-    for (const Line& l : lines_) {
-      int rc = exec(l);
+    return resume();
+  }
+
+  // Runs lines from the next one on until the script ends (its status) or, live, until it
+  // waits for frames (-1; frames_wanted() says how many).
+  int resume() {
+    wait_ = 0;
+    while (pc_ < lines_.size()) {
+      int rc = exec(lines_[pc_++]);
       if (rc >= 0) return rc;
       if (quit_) break;
+      if (wait_ > 0) return -1;
     }
     return 0;
+  }
+  long long frames_wanted() const { return wait_; }
+  std::vector<InputEvent>& pending() { return pending_; }
+  bool uses_events() const { return setup_.record_events; }
+  // The live game closed while the script waited for frames.
+  void game_quit() {
+    out_ << "quit\n";
+    quit_ = true;
+    pc_ = lines_.size();
   }
 
   static const std::vector<Command>& commands();
@@ -447,6 +474,7 @@ class Runner {
     if (c->repeat == Command::OneOrMore && given < n)
       return fail(l.number, name + " takes at least one name");
     if (c->when == Command::Setup) {
+      if (live()) return fail(l.number, name + " is set up by the page itself, not by a script");
       if (any_world) return fail(l.number, name + " must come before the game starts");
     } else {
       any_world = true;
@@ -458,12 +486,15 @@ class Runner {
     return true;
   }
 
+  bool live() const { return host_ && !owned_; }
+
   World& world() {
     if (!host_) {
       if (fixed_.seed) setup_.seed = *fixed_.seed;
       if (fixed_.device) setup_.device = *fixed_.device;
       if (fixed_.savedir) setup_.savedir = *fixed_.savedir;
-      host_ = factory_(setup_);
+      owned_ = factory_(setup_);
+      host_ = owned_.get();
       host_->world().recording = setup_.record_events;
     }
     return host_->world();
@@ -709,6 +740,10 @@ class Runner {
   int frames(const Line& l) {
     World& w = world();
     long long n = count(l, 1);
+    if (live()) {
+      wait_ = n;
+      return -1;
+    }
     for (long long i = 0; i < n; ++i) {
       bool on = w.step(controls_.take(w, pending_));
       pending_.clear();
@@ -724,7 +759,7 @@ class Runner {
   }
   int soak_(const Line& l) {
     World& w = world();
-    ScriptHost* host = host_.get();
+    ScriptHost* host = host_;
     SoakResult r = cubi::soak(
         w, count(l, 1), setup_.seed, [](void* h) { static_cast<ScriptHost*>(h)->after_frame(); },
         host);
@@ -791,8 +826,11 @@ class Runner {
   const std::vector<std::string>& host_commands_;
   const SimFixed fixed_;
   std::vector<Line> lines_;
+  size_t pc_ = 0;       // the next line to run
+  long long wait_ = 0;  // live: frames the script waits for before its next line
   SimSetup setup_;
-  std::unique_ptr<ScriptHost> host_;
+  std::unique_ptr<ScriptHost> owned_;
+  ScriptHost* host_ = nullptr;
   std::vector<InputEvent> pending_;
   controls::Controls controls_{game_registry()};  // keys and the controller, as in the game
   bool started_ = false;
@@ -1016,6 +1054,75 @@ int run_script(const std::string& text, const HostFactory& host, std::ostream& o
                const SimFixed& fixed) {
   Runner r(host, out, err, host_commands, fixed);
   return r.run(text);
+}
+
+struct LiveScript::Impl {
+  std::ostringstream out, err;
+  HostFactory no_factory;
+  std::vector<std::string> commands;
+  Runner runner;
+  ScriptHost& host;
+  bool was_recording = false;
+  int status = -1;  // set once the script is done
+  Impl(ScriptHost& h, std::vector<std::string> c)
+      : commands(std::move(c)), runner(no_factory, out, err, commands, {}, &h), host(h) {}
+};
+
+LiveScript::LiveScript(ScriptHost& host, std::vector<std::string> host_commands)
+    : impl_(std::make_unique<Impl>(host, std::move(host_commands))) {}
+
+LiveScript::~LiveScript() = default;
+
+bool LiveScript::load(const std::string& text) {
+  if (impl_->runner.check(text) != 0) {
+    impl_->status = 2;
+    return false;
+  }
+  // Only this script's events are listed; the game records none once it is done.
+  World& w = impl_->host.world();
+  impl_->was_recording = w.recording;
+  w.events.clear();
+  w.recording = impl_->runner.uses_events();
+  return true;
+}
+
+long long LiveScript::resume(std::vector<InputEvent>& input) {
+  if (impl_->status >= 0) return 0;
+  int rc = impl_->runner.resume();
+  std::vector<InputEvent>& mine = impl_->runner.pending();
+  if (rc < 0) {
+    input.insert(input.end(), mine.begin(), mine.end());
+    mine.clear();
+    return impl_->runner.frames_wanted();
+  }
+  finish(rc);
+  return 0;
+}
+
+void LiveScript::game_quit() {
+  if (impl_->status >= 0) return;
+  impl_->runner.game_quit();
+  finish(0);
+}
+
+void LiveScript::finish(int status) {
+  impl_->status = status;
+  World& w = impl_->host.world();
+  w.recording = impl_->was_recording;
+  if (!w.recording) w.events.clear();
+}
+
+bool LiveScript::done() const {
+  return impl_->status >= 0;
+}
+int LiveScript::status() const {
+  return std::max(impl_->status, 0);
+}
+std::string LiveScript::output() const {
+  return impl_->out.str();
+}
+std::string LiveScript::error() const {
+  return impl_->err.str();
 }
 
 }  // namespace cubi

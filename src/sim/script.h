@@ -15,6 +15,7 @@ namespace cubi {
 
 class World;
 class Registry;
+struct InputEvent;
 
 struct SimSetup {
   uint64_t seed = 1;
@@ -56,6 +57,34 @@ std::unique_ptr<ScriptHost> make_headless_host(const SimSetup& setup);
 int run_script(const std::string& text, const HostFactory& host, std::ostream& out,
                std::ostream& err, const std::vector<std::string>& host_commands = {},
                const SimFixed& fixed = {});
+
+// A script run against a game that is already running (the browser page's test interface):
+// the set-up commands are refused, and each `frames N` hands N frames to the caller's own
+// loop, which calls resume() again after them.
+class LiveScript {
+ public:
+  explicit LiveScript(ScriptHost& host, std::vector<std::string> host_commands = {});
+  ~LiveScript();
+  LiveScript(const LiveScript&) = delete;
+  LiveScript& operator=(const LiveScript&) = delete;
+
+  // Checks the whole script; false when a line is bad (error() says "line L: ...").
+  bool load(const std::string& text);
+  // Runs lines until the script waits for frames (their number) or ends (0). The input of
+  // its lines is appended to `input`, the events of the game's next frame.
+  long long resume(std::vector<InputEvent>& input);
+  // The game closed during the script's frames: the script ends there, printing "quit".
+  void game_quit();
+  bool done() const;
+  int status() const;  // as run_script's, once done
+  std::string output() const;
+  std::string error() const;
+
+ private:
+  void finish(int status);
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // Checks a whole script without running it: 0 when it would run, 2 (with the message on err)
 // when a line is bad. The fuzz target drives this.

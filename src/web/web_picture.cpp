@@ -1,0 +1,118 @@
+// The compositor's frames onto the page's canvas. Pictures (sprite frames, texts, backdrops,
+// particle shapes) go to the browser once, when first drawn, and leave when the compositor
+// drops them; each frame then is a short list of operations that WebGL draws.
+#include "web/web_picture.h"
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "look/compositor.h"
+#include "look/particles.h"
+#include "look/stb_text.h"
+#include "look/viewport.h"
+
+extern "C" {
+void js_image(uint32_t id, const uint32_t* argb, int w, int h);
+void js_image_free(uint32_t id);
+void js_draw(const uint32_t* ops, int count, int x, int y, int w, int h, uint32_t background);
+}
+
+namespace cubi {
+
+struct WebPicture::Impl {
+  StbText text;
+  Compositor comp;
+  Particles fx;
+  std::vector<uint32_t> ops;
+  int canvas_w = 0, canvas_h = 0;
+  explicit Impl(const Registry& reg) : comp(reg, text) {
+    std::string error;
+    // The site's file system holds the two DejaVu faces (preloaded with the page).
+    if (!text.open(font_folder("/fonts"), error))
+      std::printf("cubimora: %s; texts are not drawn\n", error.c_str());
+    comp.set_release([](const Image& im) {
+      if (im.handle) js_image_free(uint32_t(im.id));
+    });
+  }
+
+  void add(const DrawOp& op) {
+    uint32_t image = 0;
+    if (op.type == DrawOp::Picture) {
+      if (!op.image || op.image->pixels.w() <= 0 || op.image->pixels.h() <= 0) return;
+      image = uint32_t(op.image->id);
+      if (!op.image->handle) {
+        const Canvas& c = op.image->pixels;
+        js_image(image, c.pixels().data(), c.w(), c.h());
+        op.image->handle = reinterpret_cast<void*>(uintptr_t(1));  // the browser has it
+      }
+    }
+    float f[4] = {op.x, op.y, op.w, op.h};
+    uint32_t words[kOpWords] = {uint32_t(op.type) | uint32_t(op.blend) << 8 |
+                                    uint32_t(op.flip_x) << 16 | uint32_t(op.flip_y) << 17,
+                                image,
+                                0,
+                                0,
+                                0,
+                                0,
+                                op.rgb,
+                                op.alpha,
+                                0,
+                                0};
+    std::memcpy(&words[2], f, sizeof f);
+    ops.insert(ops.end(), words, words + kOpWords);
+  }
+};
+
+WebPicture::WebPicture(const Registry& reg) : impl_(std::make_unique<Impl>(reg)) {}
+WebPicture::~WebPicture() = default;
+
+Effects* WebPicture::effects() {
+  return &impl_->fx;
+}
+
+void WebPicture::tick(const World& w) {
+  impl_->fx.step();
+  impl_->comp.tick(w);
+}
+
+double WebPicture::device_pixel_ratio() {
+  return emscripten_get_device_pixel_ratio();
+}
+
+int WebPicture::detail() const {
+  return impl_->comp.detail();
+}
+
+bool WebPicture::warm_up(double budget_ms) {
+  return impl_->comp.warm_up(budget_ms);
+}
+
+bool WebPicture::paint(const World& w, int cw, int ch, bool force) {
+  Impl& m = *impl_;
+  Viewport v = fit_viewport(cw, ch);
+  // Pictures painted at the next whole multiple of the scale (at most 4), so the GPU only
+  // ever shrinks them a little: crisp at any device pixel ratio.
+  int k = std::clamp(int(std::ceil(v.scale - 0.05)), 1, 4);
+  if (k != m.comp.detail()) {
+    m.comp.set_detail(k);
+    force = true;
+  }
+  if (cw != m.canvas_w || ch != m.canvas_h) {
+    m.canvas_w = cw;
+    m.canvas_h = ch;
+    force = true;
+  }
+  if (!m.comp.compose(w, m.fx, force)) return false;
+  const Frame& f = m.comp.frame();
+  m.ops.clear();
+  for (const DrawOp& op : f.backdrop) m.add(op);
+  for (const DrawOp& op : f.items) m.add(op);
+  js_draw(m.ops.data(), int(m.ops.size() / kOpWords), v.x, v.y, v.w, v.h, f.background);
+  return true;
+}
+
+}  // namespace cubi

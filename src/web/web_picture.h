@@ -1,0 +1,41 @@
+// The page's picture: the shared compositor turns the world's last frame into drawing
+// operations, and the page's WebGL draws them at the canvas's device pixels, each picture
+// uploaded once as a texture.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/platform.h"
+#include "runtime/registry.h"
+#include "runtime/world.h"
+
+namespace cubi {
+
+class WebPicture {
+ public:
+  explicit WebPicture(const Registry& reg);
+  ~WebPicture();
+  WebPicture(const WebPicture&) = delete;
+  WebPicture& operator=(const WebPicture&) = delete;
+
+  Effects* effects();         // where the world's particle effects go
+  void tick(const World& w);  // once per logic frame: particles and backdrops move on
+  // Draws the world's last frame fitted into a canvas of w x h device pixels. False when
+  // the picture already shown is still right (nothing drawn).
+  bool paint(const World& w, int canvas_w, int canvas_h, bool force);
+  // Paints art not drawn yet for up to budget_ms; false when all is done.
+  bool warm_up(double budget_ms);
+  static double device_pixel_ratio();
+  int detail() const;  // device pixels per logical pixel of the pictures
+
+  // One drawing operation as the page's JavaScript reads it: 10 words.
+  static constexpr int kOpWords = 10;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace cubi

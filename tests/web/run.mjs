@@ -1,0 +1,367 @@
+// The browser tests: the built site served on 127.0.0.1, played in headless Chromium with
+// real mouse, keyboard and touch input. The scripting interface only sets scenes up and reads
+// the game's state back. `node tests/web/run.mjs BUILD_DIR [NAME_FILTER]`.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { serve } from './serve.mjs';
+import { launch, openPage, load } from './browser.mjs';
+
+const build = process.argv[2] || 'build-web';
+const only = process.argv[3] || '';
+const site = path.join(build, 'site');
+const sim = path.join(build, 'cubimora-sim.js');
+for (const f of [path.join(site, 'index.html'), sim]) {
+  if (!fs.existsSync(f)) {
+    console.error(`web tests: ${f} is missing; build it with make web`);
+    process.exit(2);
+  }
+}
+
+// ---- helpers ----
+
+function check(ok, what) {
+  if (!ok) throw new Error(what);
+}
+
+async function script(page, text) {
+  return page.evaluate((t) => window.cubimora.script(t), text);
+}
+
+// Values printed by `print a b ...`, by name.
+async function probe(page, ...names) {
+  const out = await script(page, `print ${names.join(' ')}`);
+  const got = {};
+  for (const line of out.trim().split('\n')) {
+    const at = line.indexOf(' ');
+    got[line.slice(0, at)] = line.slice(at + 1);
+  }
+  return got;
+}
+
+// Runs a script from the page's very first frame, as cubimora-sim runs one after `start`:
+// it is handed to window.cubimora the moment the page makes it.
+async function scriptAtLoad(page, text) {
+  await page.evaluateOnNewDocument((t) => {
+    Object.defineProperty(window, 'cubimora', {
+      configurable: true,
+      set(api) {
+        Object.defineProperty(window, 'cubimora', { value: api, writable: true, configurable: true });
+        window.atLoad = api.script(t);
+      },
+    });
+  }, text);
+}
+
+// cubimora-sim (the WebAssembly build of the same core, run by Node) on a script.
+function runSim(text) {
+  const file = path.join(build, 'web-test.sim');
+  fs.writeFileSync(file, text);
+  try {
+    return execFileSync(process.execPath, [sim, file], { encoding: 'utf8' });
+  } finally {
+    fs.rmSync(file, { force: true });
+  }
+}
+
+// A logical point of the game's 416 x 672 screen in the page's CSS pixels.
+async function cssPoint(page, x, y) {
+  const v = await page.evaluate(() => ({ w: innerWidth, h: innerHeight }));
+  const s = Math.min(v.w / 416, v.h / 672);
+  return { x: (v.w - 416 * s) / 2 + x * s, y: (v.h - 672 * s) / 2 + y * s };
+}
+
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Lets a slide run to its end: the block's x and y once it is at rest.
+async function settle(page, kind) {
+  for (let i = 0; i < 40; ++i) {
+    const got = await probe(page, `${kind}.speed`, `${kind}.x`, `${kind}.y`);
+    if (got[`${kind}.speed`] === '0' && i > 0) return { x: got[`${kind}.x`], y: got[`${kind}.y`] };
+    await script(page, 'frames 5');
+  }
+  throw new Error(`${kind} never came to rest`);
+}
+
+// A real drag with the left button, in steps a few frames apart.
+async function mouseSwipe(page, from, to) {
+  const a = await cssPoint(page, from[0], from[1]), b = await cssPoint(page, to[0], to[1]);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await pause(70);
+  await page.mouse.move(b.x, b.y, { steps: 6 });
+  await pause(70);
+  await page.mouse.up();
+}
+
+// Touches through the DevTools protocol (puppeteer's tap() is too slow for a double tap).
+async function touch(page, type, points) {
+  page.cdp_ = page.cdp_ || await page.createCDPSession();
+  await page.cdp_.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+}
+
+async function tap(page, p) {
+  await touch(page, 'touchStart', [{ x: p.x, y: p.y, id: 1 }]);
+  await touch(page, 'touchEnd', []);
+}
+
+// Pixel statistics of what the canvas shows: distinct colours and the share not black.
+async function canvasPixels(page) {
+  return page.evaluate(() => {
+    const src = document.getElementById('canvas');
+    const c = document.createElement('canvas');
+    c.width = src.width;
+    c.height = src.height;
+    const g = c.getContext('2d');
+    g.drawImage(src, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const colours = new Set();
+    let lit = 0;
+    for (let i = 0; i < d.length; i += 16) {
+      colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+      if (d[i] + d[i + 1] + d[i + 2] > 30) ++lit;
+    }
+    return { colours: colours.size, lit: lit / (d.length / 16), w: c.width, h: c.height };
+  });
+}
+
+// A board of the play screen with only the given blocks (and nothing else that moves).
+async function board(page, spawns) {
+  await script(page, ['goto room1Maingame', 'frames 2', 'clear',
+    ...spawns.map((s) => `spawn ${s}`), 'frames 1'].join('\n'));
+}
+
+const DESKTOP = '?seed=7&device=desktop';
+const PHONE = { width: 390, height: 844, scale: 3, touch: true, mobile: true };
+
+// ---- the tests ----
+
+const tests = [];
+const test = (name, fn) => tests.push({ name, fn });
+
+test('the page loads without console errors and its first frame is not blank', async (b, url) => {
+  const page = await openPage(b);
+  await load(page, url, DESKTOP);
+  const px = await canvasPixels(page);
+  check(px.colours >= 8 && px.lit > 0.02, `first frame looks blank: ${JSON.stringify(px)}`);
+  await script(page, 'frames 20');
+  check(page.errors.length === 0, `console errors: ${page.errors.join(' | ')}`);
+  return page;
+});
+
+test('a real click on Play reaches the game screen', async (b, url) => {
+  const page = await openPage(b);
+  await load(page, url, DESKTOP);
+  await script(page, 'goto main_menu\nframes 3');
+  const p = await cssPoint(page, 208, 172);
+  await page.mouse.click(p.x, p.y);
+  const got = await script(page, 'frames 5\nprint screen');
+  check(got.includes('screen "room1Maingame"'), `after the click: ${got}`);
+  return page;
+});
+
+test('a real swipe moves a block the right way and as far as it should', async (b, url) => {
+  const page = await openPage(b);
+  await load(page, url, DESKTOP);
+  await board(page, ['obj_redblock 64 288', 'obj_endblock 384 288', 'obj_endblock 160 576']);
+  await mouseSwipe(page, [75, 300], [200, 305]);
+  let got = await settle(page, 'obj_redblock');
+  check(got.x === '352' && got.y === '288', `swiped right: ${JSON.stringify(got)}`);
+  // Down from there: it stops on top of the block at the bottom row.
+  await board(page, ['obj_redblock 160 160', 'obj_endblock 160 576']);
+  await mouseSwipe(page, [170, 170], [175, 320]);
+  got = await settle(page, 'obj_redblock');
+  check(got.x === '160' && got.y === '544', `swiped down: ${JSON.stringify(got)}`);
+  return page;
+});
+
+test('a real right-click on the end of a line of three removes it, with no browser menu', async (b, url) => {
+  const page = await openPage(b);
+  await load(page, url, DESKTOP);
+  await board(page, ['obj_yellowblock 64 64', 'obj_yellowblock 96 64', 'obj_yellowblock 128 64',
+    'obj_greenblock 64 160', 'obj_greenblock 96 160']);
+  await page.evaluate(() => {
+    window.menuShown = 0;
+    window.addEventListener('contextmenu', (e) => { if (!e.defaultPrevented) ++window.menuShown; });
+  });
+  const p = await cssPoint(page, 70, 70);
+  await page.mouse.click(p.x, p.y, { button: 'right' });
+  const got = await probe(page, 'count:obj_yellowblock', 'count:obj_greenblock');
+  await script(page, 'frames 3');
+  const after = await probe(page, 'count:obj_yellowblock', 'count:obj_greenblock');
+  check(after['count:obj_yellowblock'] === '0' && after['count:obj_greenblock'] === '2',
+    `after the right-click: ${JSON.stringify(after)} (before ${JSON.stringify(got)})`);
+  check(await page.evaluate(() => window.menuShown) === 0, 'the browser menu would open');
+  return page;
+});
+
+test('Escape opens the in-game menu', async (b, url) => {
+  const page = await openPage(b);
+  await load(page, url, DESKTOP);
+  await script(page, 'goto room1Maingame\nframes 5');
+  await page.keyboard.press('Escape');
+  const got = await script(page, 'frames 3\nprint drawinfoonexit screen');
+  check(got.includes('drawinfoonexit 1') && got.includes('"room1Maingame"'), `after Escape: ${got}`);
+  return page;
+});
+
+test('a phone (390x844, scale 3, touch): crisp canvas, double tap removes a line, one tap does not', async (b, url) => {
+  const page = await openPage(b, PHONE);
+  await load(page, url, '?seed=7');
+  const dev = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { device: Cubimora.device, w: c.width, h: c.height, cw: c.clientWidth,
+      ch: c.clientHeight, dpr: devicePixelRatio };
+  });
+  check(dev.device === 'android', `a touch-first browser gets the phone rules: ${dev.device}`);
+  check(dev.dpr === 3 && dev.w === dev.cw * 3 && dev.h === dev.ch * 3,
+    `backing store ${dev.w}x${dev.h} for ${dev.cw}x${dev.ch} CSS px at ${dev.dpr}`);
+  check(await page.evaluate(() => Cubimora.detail()) === 3, 'pictures not painted at 3x');
+  await board(page, ['obj_yellowblock 64 64', 'obj_yellowblock 96 64', 'obj_yellowblock 128 64']);
+  const end = await cssPoint(page, 70, 70);
+  await tap(page, end);
+  let got = await script(page, 'frames 12\nprint count:obj_yellowblock');
+  check(got.includes('count:obj_yellowblock 3'), `one tap removed something: ${got}`);
+  await pause(400);  // beyond the double tap's window
+  await tap(page, end);
+  await pause(60);
+  await tap(page, { x: end.x + 1, y: end.y + 1 });
+  got = await script(page, 'frames 3\nprint count:obj_yellowblock');
+  check(got.includes('count:obj_yellowblock 0'), `the double tap left: ${got}`);
+  const px = await canvasPixels(page);
+  check(px.w === 1170 && px.colours >= 8, `phone picture: ${JSON.stringify(px)}`);
+  return page;
+});
+
+test('a phone: a touch drag swipes, and the Back gesture opens the in-game menu', async (b, url) => {
+  const page = await openPage(b, PHONE);
+  await load(page, url, '?seed=7&device=android');
+  await board(page, ['obj_redblock 64 288', 'obj_endblock 384 288', 'obj_endblock 160 576']);
+  const a = await cssPoint(page, 75, 300), z = await cssPoint(page, 220, 305);
+  await touch(page, 'touchStart', [{ x: a.x, y: a.y, id: 1 }]);
+  await pause(70);
+  for (let i = 1; i <= 5; ++i) {
+    await touch(page, 'touchMove', [{ x: a.x + (z.x - a.x) * i / 5, y: a.y + (z.y - a.y) * i / 5, id: 1 }]);
+    await pause(15);
+  }
+  await pause(50);
+  await touch(page, 'touchEnd', []);
+  let got = await settle(page, 'obj_redblock');
+  check(got.x === '352', `touch swipe: ${JSON.stringify(got)}`);
+  await script(page, 'goto room1Maingame\nframes 5');
+  const before = page.url();
+  await page.goBack();
+  got = await script(page, 'frames 3\nprint drawinfoonexit');
+  check(got.includes('drawinfoonexit 1'), `after Back: ${got}`);
+  check(page.url() === before, `Back left the page for ${page.url()}`);
+  return page;
+});
+
+test('sound starts at the first gesture; music streams a little ahead, in pieces', async (b, url) => {
+  const page = await openPage(b);
+  await load(page, url, DESKTOP);
+  await script(page, 'goto main_menu\nframes 3');
+  let s = await page.evaluate(() => Cubimora.audioState());
+  check(s.state === 'none' && s.music.Main_Screen_Music, `before any gesture: ${JSON.stringify(s)}`);
+  await page.mouse.click(3, 3);
+  for (let i = 0; i < 60; ++i) {
+    s = await page.evaluate(() => Cubimora.audioState());
+    if (s.effects === 14 && s.music.Main_Screen_Music?.pieces > 2) break;
+    await pause(200);
+  }
+  const m = s.music.Main_Screen_Music;
+  check(s.state === 'running' && s.effects === 14, `after the click: ${JSON.stringify(s)}`);
+  check(m.pieces > 2 && m.queued > 0.3 && m.queued < 3, `menu music: ${JSON.stringify(m)}`);
+  return page;
+});
+
+test('a setting changed by a real click is still there after a reload', async (b, url) => {
+  const page = await openPage(b);
+  await load(page, url, DESKTOP);
+  await script(page, 'goto main_menu\nframes 3');
+  let p = await cssPoint(page, 208, 284);  // Options
+  await page.mouse.click(p.x, p.y);
+  let got = await script(page, 'frames 5\nprint screen gamesound');
+  check(got.includes('"options"') && got.includes('gamesound 1'), `options: ${got}`);
+  p = await cssPoint(page, 196, 116);  // the sound effects toggle
+  await page.mouse.click(p.x, p.y);
+  await script(page, 'frames 3');
+  await page.keyboard.press('Escape');  // leaving the options screen saves the settings
+  got = await script(page, 'frames 5\nprint screen gamesound');
+  check(got.includes('"main_menu"') && got.includes('gamesound 2'), `after the toggle: ${got}`);
+  await page.reload({ waitUntil: 'load' });
+  await page.evaluate(() => window.cubimora.ready);
+  got = await script(page, 'print gamesound');
+  check(got.includes('gamesound 2'), `after the reload: ${got}`);
+  return page;
+});
+
+test('two pages with one seed and one script reach the same hash as cubimora-sim', async (b, url) => {
+  // The fresh page on its own, and a script with input.
+  const scripts = ['frames 150\nprint frame hash',
+    'frames 125\npress 208 172\nframes 1\nrelease 208 172\nframes 40\nprint screen frame hash'];
+  const pages = [];
+  for (const text of scripts) {
+    const want = runSim(`seed 7\ndevice desktop\nstart\n${text}\n`);
+    const got = [];
+    for (let i = 0; i < 2; ++i) {
+      const page = await openPage(b);
+      pages.push(page);
+      await scriptAtLoad(page, text);
+      await load(page, url, DESKTOP);
+      got.push(await page.evaluate(() => window.atLoad));
+    }
+    check(got[0] === got[1], `the two pages differ:\n${got[0]}\n${got[1]}`);
+    check(got[0] === want, `page and cubimora-sim differ:\n${got[0]}\n${want}`);
+  }
+  return pages;
+});
+
+test('a bad script is refused with its line, and set-up commands belong to the page', async (b, url) => {
+  const page = await openPage(b);
+  await load(page, url, DESKTOP);
+  const refused = async (text) => page.evaluate((t) => window.cubimora.script(t).then(
+    () => 'accepted', (e) => e.message), text);
+  let got = await refused('frames 1\nprint nosuchfield');
+  check(got === 'line 2: unknown field nosuchfield', `bad name: ${got}`);
+  got = await refused('seed 3');
+  check(/^line 1: seed /.test(got), `seed: ${got}`);
+  got = await refused('expect screen "nowhere"');
+  check(/^line 1: expected screen/.test(got), `failed expect: ${got}`);
+  // Names work as in cubimora-sim: the n-th entity of a kind, the drawing list, the dump.
+  await board(page, ['obj_redblock 64 64', 'obj_redblock 128 96']);
+  got = await script(page, 'print obj_redblock#1.x obj_redblock#1.y count:obj_redblock');
+  check(got === 'obj_redblock#1.x 128\nobj_redblock#1.y 96\ncount:obj_redblock 2\n', `names: ${got}`);
+  got = await script(page, 'draws');
+  check(/^sprite spr_redblock /m.test(got), `draws: ${got.slice(0, 200)}`);
+  got = JSON.parse(await script(page, 'dump'));
+  check(got.screen === 'room1Maingame' && got.device === 'desktop', `dump: ${JSON.stringify(got).slice(0, 200)}`);
+  return page;
+});
+
+// ---- running them ----
+
+const { server, url } = await serve(site);
+const browser = await launch();
+const started = Date.now();
+let failed = 0;
+for (const t of tests) {
+  if (only && !t.name.includes(only)) continue;
+  const t0 = Date.now();
+  let pages = [];
+  try {
+    pages = [].concat(await t.fn(browser, url));
+    const errors = pages.flatMap((p) => p.errors || []);
+    check(errors.length === 0, `console errors: ${errors.join(' | ')}`);
+    console.log(`ok    ${t.name} (${Date.now() - t0} ms)`);
+  } catch (e) {
+    ++failed;
+    console.log(`FAIL  ${t.name} (${Date.now() - t0} ms)\n      ${e.message.replace(/\n/g, '\n      ')}`);
+  }
+  for (const p of pages) await p.context_?.close().catch(() => {});
+}
+await browser.close();
+server.close();
+console.log(`${failed ? 'FAILED' : 'passed'}: browser tests in ${((Date.now() - started) / 1000).toFixed(1)} s` +
+  (failed ? `, ${failed} failed` : ''));
+process.exit(failed ? 1 : 0);
