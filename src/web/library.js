@@ -32,6 +32,17 @@ mergeInto(LibraryManager.library, {
       return 0;
     }
   },
+  // 1 when the browser keeps what is stored; 0 with its reason in why (private mode, quota).
+  js_store_probe: function (why, whyLen) {
+    try {
+      window.localStorage.setItem('cubimora/.probe', '1');
+      window.localStorage.removeItem('cubimora/.probe');
+      return 1;
+    } catch (e) {
+      stringToUTF8(String((e && e.name) || e), why, whyLen);
+      return 0;
+    }
+  },
   js_store_remove: function (key) {
     try {
       window.localStorage.removeItem(UTF8ToString(key));

@@ -8,6 +8,7 @@ extern "C" {
 char* js_store_get(const char* key, int* len);
 int js_store_set(const char* key, const char* data, int len, char* why, int why_len);
 int js_store_remove(const char* key);
+int js_store_probe(char* why, int why_len);
 void js_vibrate(int ms);
 void js_keep_awake(int on);
 void js_audio_catalog(int id, const char* name, int music);
@@ -20,7 +21,11 @@ namespace cubi {
 
 // ---------------------------------------------------------------- saves
 
-WebStorage::WebStorage(std::string prefix) : prefix_(std::move(prefix)) {}
+WebStorage::WebStorage(std::string prefix) : prefix_(std::move(prefix)) {
+  // Refused at once (private mode, no room): said before the first menu, not at a save.
+  char why[128] = "";
+  if (!js_store_probe(why, int(sizeof why))) refuse(why[0] ? why : "storage refused");
+}
 
 void WebStorage::refuse(const std::string& why) {
   if (!usable_) return;

@@ -95,14 +95,16 @@ async function mouseSwipe(page, from, to) {
 }
 
 // Touches through the DevTools protocol (puppeteer's tap() is too slow for a double tap).
-async function touch(page, type, points) {
+async function touch(page, type, points, timestamp = undefined) {
   page.cdp_ = page.cdp_ || await page.createCDPSession();
-  await page.cdp_.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  await page.cdp_.send('Input.dispatchTouchEvent', { type, touchPoints: points, timestamp });
 }
 
-async function tap(page, p) {
-  await touch(page, 'touchStart', [{ x: p.x, y: p.y, id: 1 }]);
-  await touch(page, 'touchEnd', []);
+// A tap at `at` seconds since the epoch (the events carry that time, so a busy machine
+// delivering them late does not stretch the player's timing).
+async function tap(page, p, at = Date.now() / 1000) {
+  await touch(page, 'touchStart', [{ x: p.x, y: p.y, id: 1 }], at);
+  await touch(page, 'touchEnd', [], at + 0.04);
 }
 
 // Pixel statistics of what the canvas shows: distinct colours and the share not black.
@@ -223,9 +225,9 @@ test('a phone (390x844, scale 3, touch): crisp canvas, double tap removes a line
   let got = await script(page, 'frames 12\nprint count:obj_yellowblock');
   check(got.includes('count:obj_yellowblock 3'), `one tap removed something: ${got}`);
   await pause(400);  // beyond the double tap's window
-  await tap(page, end);
-  await pause(60);
-  await tap(page, { x: end.x + 1, y: end.y + 1 });
+  const now = Date.now() / 1000;
+  await tap(page, end, now);
+  await tap(page, { x: end.x + 1, y: end.y + 1 }, now + 0.12);
   got = await script(page, 'frames 3\nprint count:obj_yellowblock');
   check(got.includes('count:obj_yellowblock 0'), `the double tap left: ${got}`);
   const px = await canvasPixels(page);
@@ -293,6 +295,23 @@ test('a setting changed by a real click is still there after a reload', async (b
   await page.evaluate(() => window.cubimora.ready);
   got = await script(page, 'print gamesound');
   check(got.includes('gamesound 2'), `after the reload: ${got}`);
+  return page;
+});
+
+test('where the browser refuses storage the game plays on and says what is not saved', async (b, url) => {
+  const page = await openPage(b);
+  await page.evaluateOnNewDocument(() => {
+    Storage.prototype.setItem = function () {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    };
+  });
+  await load(page, url, DESKTOP);
+  let got = await script(page, 'goto main_menu\nframes 3\ndraws');
+  check(/Settings and scores are not being saved/.test(got), `menu: ${got.slice(0, 300)}`);
+  check(page.log.some((l) => /QuotaExceededError.*will not be saved/.test(l)),
+    `console: ${page.log.join(' | ')}`);
+  got = await script(page, 'goto room1Maingame\nframes 20\nprint screen count:obj_block_controler');
+  check(/"room1Maingame"/.test(got) && !/count:obj_block_controler 0/.test(got), `play: ${got}`);
   return page;
 });
 
