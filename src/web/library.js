@@ -85,6 +85,10 @@ mergeInto(LibraryManager.library, {
                   HEAPF32.subarray(ops >> 2, (ops >> 2) + count * 10), count, x, y, w, h,
                   background);
   },
+  // Asks the worker for a backdrop layer at this detail; 0 where there is no worker.
+  js_backdrop_wanted: function (layer, detail) {
+    return Cubimora.backdropWanted(layer, detail) ? 1 : 0;
+  },
   js_first_frame: function () {
     Cubimora.firstFrame();
   },

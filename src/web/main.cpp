@@ -130,6 +130,12 @@ EMSCRIPTEN_KEEPALIVE int cubimora_detail() {
   return g_game->detail();
 }
 
+// A backdrop layer the worker painted (see WebPicture::adopt_backdrop).
+EMSCRIPTEN_KEEPALIVE void cubimora_adopt_backdrop(int layer, int detail, const uint32_t* argb,
+                                                  int w, int h) {
+  g_game->picture().adopt_backdrop(layer, detail, argb, w, h);
+}
+
 // Milliseconds spent in the game's logic frames, and how many there were.
 EMSCRIPTEN_KEEPALIVE double cubimora_logic_ms() {
   return g_game->logic_ms();

@@ -200,19 +200,34 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   me.audioCatalog = function (id, name, isMusic) {
     sounds[id] = {name: name, music: isMusic};
   };
+  // The worker: this same program, making sound and painting backdrops off the page's thread.
+  function startWorker() {
+    if (synth || typeof Worker === 'undefined') return synth;
+    try {
+      synth = new Worker(scriptUrl);
+      synth.onmessage = fromSynth;
+    } catch (e) {
+      console.log('cubimora: no worker in this browser (' + e + ')');
+      synth = null;
+    }
+    return synth;
+  }
+  me.backdropWanted = function (layer, detail) {
+    if (!startWorker()) return false;
+    synth.postMessage({type: 'backdrop', layer: layer, detail: detail});
+    return true;
+  };
   function unlockAudio() {
     if (!audio) {
       var AC = window.AudioContext || window.webkitAudioContext;
-      if (!AC || typeof Worker === 'undefined') return;
+      if (!AC || !startWorker()) return;
       try {
         audio = new AC();
-        synth = new Worker(scriptUrl);
       } catch (e) {
         console.log('cubimora: no sound in this browser (' + e + ')');
         audio = null;
         return;
       }
-      synth.onmessage = fromSynth;
       var names = [];
       sounds.forEach(function (s, id) { if (!s.music) names.push([id, s.name]); });
       synth.postMessage({type: 'effects', rate: audio.sampleRate, names: names});
@@ -236,7 +251,12 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   }
   function fromSynth(e) {
     var m = e.data;
-    if (m.type === 'effect') {
+    if (m.type === 'backdrop') {
+      var p = Module._malloc(m.px.byteLength);
+      HEAPU8.set(new Uint8Array(m.px.buffer), p);
+      Module._cubimora_adopt_backdrop(m.layer, m.detail, p, m.w, m.h);
+      Module._free(p);
+    } else if (m.type === 'effect') {
       effects[m.id] = toBuffer(m.pcm);
     } else if (m.type === 'piece') {
       var t = music[m.id];
@@ -388,13 +408,19 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   return me;
 })();
 
-// The sound worker: this same program in a Web Worker, without the game's main, answering
-// the page's requests for samples.
+// The worker: this same program in a Web Worker, without the game's main, answering the
+// page's requests for samples and backdrops.
 function soundWorker() {
   var queue = [], ready = false, framesOut = 0;
   function handle(m) {
-    if (!framesOut) framesOut = Module._malloc(4);
-    if (m.type === 'effects') {
+    if (!framesOut) framesOut = Module._malloc(8);
+    if (m.type === 'backdrop') {
+      var px = Module._cubimora_backdrop(m.layer, m.detail, framesOut);
+      var w = HEAP32[framesOut >> 2], h = HEAP32[(framesOut >> 2) + 1];
+      var copy = HEAPU32.slice(px >> 2, (px >> 2) + w * h);
+      postMessage({type: 'backdrop', layer: m.layer, detail: m.detail, w: w, h: h, px: copy},
+                  [copy.buffer]);
+    } else if (m.type === 'effects') {
       m.names.forEach(function (e) {
         var p = Module.ccall('cubimora_synth_effect', 'number', ['string', 'number', 'number'],
                              [e[1], m.rate, framesOut]);

@@ -1,6 +1,7 @@
-// The page's sound worker: the same program, started in a Web Worker without its main, makes
-// every sample there, so the synthesiser never holds up a frame. An effect is rendered whole
-// (it is short); a music track streams, a small piece at a time, as the page asks for more.
+// The page's worker: the same program, started in a Web Worker without its main, makes every
+// sample and paints the backdrops there, so neither holds up a frame. An effect is rendered
+// whole (it is short); a music track streams, a small piece at a time, as the page asks for
+// more; a backdrop layer (each takes longer than a frame) is painted and handed over.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
@@ -8,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "game/modules.h"
+#include "look/compositor.h"
+#include "look/stb_text.h"
 #include "synth/synth.h"
 
 namespace {
@@ -16,6 +20,9 @@ namespace {
 struct Worker {
   std::map<int, std::unique_ptr<cubi::synth::TrackStream>> tracks;
   std::vector<int16_t> out;
+  cubi::StbText text;  // not opened: the backdrops have no texts
+  std::unique_ptr<cubi::Compositor> art;
+  cubi::Canvas painted;
 };
 
 Worker& worker() {
@@ -55,6 +62,17 @@ EMSCRIPTEN_KEEPALIVE const int16_t* cubimora_synth_next(int id, int frames) {
 
 EMSCRIPTEN_KEEPALIVE void cubimora_synth_close(int id) {
   worker().tracks.erase(id);
+}
+
+// Backdrop `layer` painted `detail` times as fine: its ARGB words, its size in size[0..1].
+// Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const uint32_t* cubimora_backdrop(int layer, int detail, int* size) {
+  Worker& w = worker();
+  if (!w.art) w.art = std::make_unique<cubi::Compositor>(cubi::game_registry(), w.text);
+  w.painted = w.art->paint_backdrop(layer, detail);
+  size[0] = w.painted.w();
+  size[1] = w.painted.h();
+  return w.painted.pixels().data();
 }
 
 }  // extern "C"

@@ -39,6 +39,7 @@ class WebGame : public ScriptHost {
   void run_script(const std::string& text);
   void back();  // the browser's Back (a phone's history entry was popped)
   int detail() const { return picture_->detail(); }
+  WebPicture& picture() { return *picture_; }
   // The time the logic frames took so far (the report compares it with the native build's).
   double logic_ms() const { return logic_ms_; }
   int64_t logic_frames() const { return logic_frames_; }

@@ -19,6 +19,7 @@ extern "C" {
 void js_image(uint32_t id, const uint32_t* argb, int w, int h);
 void js_image_free(uint32_t id);
 void js_draw(const uint32_t* ops, int count, int x, int y, int w, int h, uint32_t background);
+int js_backdrop_wanted(int layer, int detail);
 }
 
 namespace cubi {
@@ -29,6 +30,8 @@ struct WebPicture::Impl {
   Particles fx;
   std::vector<uint32_t> ops;
   int canvas_w = 0, canvas_h = 0;
+  bool asked = false;   // the worker was asked for the backdrops at this detail
+  bool worker = false;  // it took the job
   explicit Impl(const Registry& reg) : comp(reg, text) {
     std::string error;
     // The site's file system holds the two DejaVu faces (preloaded with the page).
@@ -88,7 +91,14 @@ int WebPicture::detail() const {
 }
 
 bool WebPicture::warm_up(double budget_ms) {
-  return impl_->comp.warm_up(budget_ms);
+  return impl_->comp.warm_up(budget_ms, !impl_->worker);
+}
+
+void WebPicture::adopt_backdrop(int layer, int detail, const uint32_t* argb, int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  Canvas c(w, h);
+  std::memcpy(c.pixels().data(), argb, size_t(w) * size_t(h) * 4);
+  impl_->comp.adopt_backdrop(layer, detail, std::move(c));
 }
 
 bool WebPicture::paint(const World& w, int cw, int ch, bool force) {
@@ -97,8 +107,13 @@ bool WebPicture::paint(const World& w, int cw, int ch, bool force) {
   // Pictures painted at the next whole multiple of the scale (at most 4), so the GPU only
   // ever shrinks them a little: crisp at any device pixel ratio.
   int k = std::clamp(int(std::ceil(v.scale - 0.05)), 1, 4);
-  if (k != m.comp.detail()) {
+  if (k != m.comp.detail() || !m.asked) {
     m.comp.set_detail(k);
+    // The backdrops take longer than a frame each: the worker paints them, when there is one.
+    m.asked = true;
+    m.worker = true;
+    for (int layer : m.comp.backdrops_missing())
+      if (!js_backdrop_wanted(layer, k)) m.worker = false;
     force = true;
   }
   if (cw != m.canvas_w || ch != m.canvas_h) {

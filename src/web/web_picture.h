@@ -29,6 +29,8 @@ class WebPicture {
   bool warm_up(double budget_ms);
   static double device_pixel_ratio();
   int detail() const;  // device pixels per logical pixel of the pictures
+  // A backdrop layer the worker painted at `detail`.
+  void adopt_backdrop(int layer, int detail, const uint32_t* argb, int w, int h);
 
   // One drawing operation as the page's JavaScript reads it: 10 words.
   static constexpr int kOpWords = 10;
