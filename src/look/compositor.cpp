@@ -25,6 +25,7 @@ Compositor::~Compositor() {
 void Compositor::drop_all() {
   frame_.items.clear();
   frame_.backdrop.clear();
+  frame_.overlay.clear();
   for (auto& s : sprites_) {
     for (auto& img : s.frames) images_.drop(img);
     for (auto& img : s.bare) images_.drop(img);
@@ -269,14 +270,16 @@ void Compositor::add_item(const DrawItem& d) {
   }
 }
 
-// A checksum of what decides the backdrop: the colour, the visible layers, their drift.
-uint64_t Compositor::backdrop_key(const World& w) const {
+// A checksum of what decides the backdrop: the colour, the visible layers and, when
+// `drift`, where the overlays have drifted to (the kept backdrop leaves them out).
+uint64_t Compositor::backdrop_key(const World& w, bool drift) const {
   uint64_t key = 1469598103934665603ull;
   auto mix = [&key](uint64_t v) { key = (key ^ v) * 1099511628211ull; };
   mix(w.background());
   for (int l = 0; l < kBackdropLayers; ++l) {
     if (!w.backdrop[size_t(l)].visible) continue;
     mix(uint64_t(l) + 1);
+    if (!drift || l < 4) continue;
     mix(uint64_t(int64_t(std::floor(drift_x_[size_t(l)]))));
     mix(uint64_t(int64_t(std::floor(drift_y_[size_t(l)]))));
   }
@@ -285,8 +288,9 @@ uint64_t Compositor::backdrop_key(const World& w) const {
 
 void Compositor::compose_backdrop(const World& w) {
   frame_.background = w.background() & 0xFFFFFF;
-  frame_.backdrop_key = backdrop_key(w);
+  frame_.backdrop_key = backdrop_key(w, false);
   frame_.backdrop.clear();
+  frame_.overlay.clear();
   for (int l = 0; l < kBackdropLayers; ++l) {
     if (!w.backdrop[size_t(l)].visible) continue;
     const Image* img = backdrop(l);
@@ -309,7 +313,7 @@ void Compositor::compose_backdrop(const World& w) {
         op.x = float(x);
         op.y = float(y);
         op.w = op.h = float(kOverlayTile);
-        frame_.backdrop.push_back(op);
+        frame_.overlay.push_back(op);
       }
   }
 }
@@ -334,7 +338,7 @@ static size_t first_panel(const std::vector<DrawItem>& items) {
 
 // A checksum of everything that decides the picture.
 uint64_t Compositor::signature(const World& w, const Particles& fx) const {
-  uint64_t h = backdrop_key(w);
+  uint64_t h = backdrop_key(w, true);
   auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
   auto mixd = [&](double d) {
     uint64_t v;

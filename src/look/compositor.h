@@ -91,7 +91,7 @@ class Compositor {
   void add_item(const DrawItem& d);
   void add_particles(const Particles& fx, bool above);
   void compose_backdrop(const World& w);
-  uint64_t backdrop_key(const World& w) const;
+  uint64_t backdrop_key(const World& w, bool drift) const;
   uint64_t signature(const World& w, const Particles& fx) const;
   void drop_unused_big();
   void drop_all();

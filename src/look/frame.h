@@ -62,6 +62,9 @@ struct Frame {
   uint32_t background = 0;
   uint64_t backdrop_key = 0;
   std::vector<DrawOp> backdrop;
+  // The drifting overlays over the backdrop, drawn every frame: they move a pixel several
+  // times a second, so a kept backdrop with them in would be painted again as often.
+  std::vector<DrawOp> overlay;
   // Everything else, over the backdrop, in order.
   std::vector<DrawOp> items;
 };

@@ -122,6 +122,7 @@ void rasterise(const Frame& f, Canvas& screen) {
   if (screen.w() != w || screen.h() != h) screen = Canvas(w, h);
   screen.fill(0xFF000000u | f.background);
   for (const DrawOp& op : f.backdrop) raster_op(op, k, screen);
+  for (const DrawOp& op : f.overlay) raster_op(op, k, screen);
   for (const DrawOp& op : f.items) raster_op(op, k, screen);
 }
 

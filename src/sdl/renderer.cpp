@@ -159,6 +159,7 @@ void FrameRenderer::draw_frame(const Frame& f) {
   SDL_RenderSetScale(r_, float(k_), float(k_));
   SDL_SetTextureBlendMode(backdrop_cache_, SDL_BLENDMODE_NONE);
   SDL_RenderCopy(r_, backdrop_cache_, nullptr, nullptr);
+  for (const DrawOp& op : f.overlay) draw(op);
   for (const DrawOp& op : f.items) draw(op);
   SDL_SetRenderTarget(r_, nullptr);
 }

@@ -125,6 +125,7 @@ bool WebPicture::paint(const World& w, int cw, int ch, bool force) {
   const Frame& f = m.comp.frame();
   m.ops.clear();
   for (const DrawOp& op : f.backdrop) m.add(op);
+  for (const DrawOp& op : f.overlay) m.add(op);
   for (const DrawOp& op : f.items) m.add(op);
   js_draw(m.ops.data(), int(m.ops.size() / kOpWords), v.x, v.y, v.w, v.h, f.background);
   return true;

@@ -174,6 +174,42 @@ TEST_F(Compose, StillScreensAreNotComposedAgainButChangesAre) {
   EXPECT_TRUE(comp_->compose(*w_, fx_));
 }
 
+// The kept backdrop leaves the drifting overlays out: their drift redraws the frame, moves
+// the overlay tiles and keeps the backdrop's key, so the kept backdrop is not painted again.
+TEST_F(Compose, DriftMovesTheOverlaysButNotTheKeptBackdrop) {
+  w_->enter_screen_now(w_->reg().find_screen("main_menu"));
+  step();
+  for (Backdrop& b : w_->backdrop) b = Backdrop{};
+  w_->backdrop[1].visible = true;
+  w_->backdrop[5].visible = true;
+  w_->backdrop[5].hspeed = 1.0;
+  w_->backdrop[5].vspeed = -0.5;
+  ASSERT_TRUE(comp_->compose(*w_, fx_, true));
+  const uint64_t key = comp_->frame().backdrop_key;
+  ASSERT_EQ(comp_->frame().backdrop.size(), 1u);
+  ASSERT_FALSE(comp_->frame().overlay.empty());
+  const float x0 = comp_->frame().overlay[0].x, y0 = comp_->frame().overlay[0].y;
+  std::vector<uint8_t> before;
+  int w = 0, h = 0;
+  comp_->render_rgba(*w_, fx_, before, w, h);
+  for (int i = 0; i < 3; ++i) comp_->tick(*w_);
+  EXPECT_TRUE(comp_->compose(*w_, fx_));
+  EXPECT_EQ(comp_->frame().backdrop_key, key);
+  EXPECT_EQ(comp_->frame().backdrop.size(), 1u);
+  ASSERT_FALSE(comp_->frame().overlay.empty());
+  EXPECT_NE(comp_->frame().overlay[0].x, x0);
+  EXPECT_NE(comp_->frame().overlay[0].y, y0);
+  std::vector<uint8_t> after;
+  comp_->render_rgba(*w_, fx_, after, w, h);
+  EXPECT_NE(before, after);
+  // A still drift composes nothing new; another static layer is another kept backdrop.
+  EXPECT_FALSE(comp_->compose(*w_, fx_));
+  w_->backdrop[2].visible = true;
+  EXPECT_TRUE(comp_->compose(*w_, fx_));
+  EXPECT_NE(comp_->frame().backdrop_key, key);
+  EXPECT_EQ(comp_->frame().backdrop.size(), 2u);
+}
+
 TEST_F(Compose, TheRasterPutsBlocksAndRectanglesWhereTheGameDrawsThem) {
   w_->enter_screen_now(w_->reg().find_screen("main_menu"));
   w_->enter_screen_now(w_->reg().find_screen("room1Maingame"));
