@@ -289,6 +289,7 @@ uint64_t Compositor::backdrop_key(const World& w, bool drift) const {
 void Compositor::compose_backdrop(const World& w) {
   frame_.background = w.background() & 0xFFFFFF;
   frame_.backdrop_key = backdrop_key(w, false);
+  frame_.overlay_key = backdrop_key(w, true);
   frame_.backdrop.clear();
   frame_.overlay.clear();
   for (int l = 0; l < kBackdropLayers; ++l) {

@@ -62,8 +62,10 @@ struct Frame {
   uint32_t background = 0;
   uint64_t backdrop_key = 0;
   std::vector<DrawOp> backdrop;
-  // The drifting overlays over the backdrop, drawn every frame: they move a pixel several
-  // times a second, so a kept backdrop with them in would be painted again as often.
+  // The drifting overlays, drawn over the backdrop: they move a pixel several times a second,
+  // so a front end that keeps the backdrop keeps them apart, for as long as `overlay_key`
+  // (which covers the backdrop too) stays the same.
+  uint64_t overlay_key = 0;
   std::vector<DrawOp> overlay;
   // Everything else, over the backdrop, in order.
   std::vector<DrawOp> items;

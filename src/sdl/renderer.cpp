@@ -56,6 +56,8 @@ bool FrameRenderer::warm_up(double budget_ms) {
 void FrameRenderer::drop_targets() {
   if (backdrop_cache_) SDL_DestroyTexture(backdrop_cache_);
   backdrop_cache_ = nullptr;
+  if (overlay_cache_) SDL_DestroyTexture(overlay_cache_);
+  overlay_cache_ = nullptr;
   if (screen_) SDL_DestroyTexture(screen_);
   screen_ = nullptr;
 }
@@ -141,13 +143,19 @@ void FrameRenderer::draw(const DrawOp& op) {
 }
 
 void FrameRenderer::draw_frame(const Frame& f) {
-  if (!backdrop_cache_) {
-    backdrop_cache_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                        int(kScreenW) * k_, int(kScreenH) * k_);
+  if (!backdrop_cache_ || !overlay_cache_) {
+    if (!backdrop_cache_)
+      backdrop_cache_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          int(kScreenW) * k_, int(kScreenH) * k_);
+    if (!overlay_cache_)
+      overlay_cache_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                         int(kScreenW) * k_, int(kScreenH) * k_);
     backdrop_key_ = f.backdrop_key + 1;
   }
+  bool overlays_again = f.overlay_key != overlay_key_;
   if (f.backdrop_key != backdrop_key_) {
     backdrop_key_ = f.backdrop_key;
+    overlays_again = true;
     SDL_SetRenderTarget(r_, backdrop_cache_);
     SDL_RenderSetScale(r_, float(k_), float(k_));
     SDL_SetRenderDrawColor(r_, Uint8(f.background >> 16), Uint8(f.background >> 8),
@@ -155,11 +163,18 @@ void FrameRenderer::draw_frame(const Frame& f) {
     SDL_RenderClear(r_);
     for (const DrawOp& op : f.backdrop) draw(op);
   }
+  if (overlays_again) {
+    overlay_key_ = f.overlay_key;
+    SDL_SetRenderTarget(r_, overlay_cache_);
+    SDL_RenderSetScale(r_, float(k_), float(k_));
+    SDL_SetTextureBlendMode(backdrop_cache_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(r_, backdrop_cache_, nullptr, nullptr);
+    for (const DrawOp& op : f.overlay) draw(op);
+  }
   SDL_SetRenderTarget(r_, screen_);
   SDL_RenderSetScale(r_, float(k_), float(k_));
-  SDL_SetTextureBlendMode(backdrop_cache_, SDL_BLENDMODE_NONE);
-  SDL_RenderCopy(r_, backdrop_cache_, nullptr, nullptr);
-  for (const DrawOp& op : f.overlay) draw(op);
+  SDL_SetTextureBlendMode(overlay_cache_, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(r_, overlay_cache_, nullptr, nullptr);
   for (const DrawOp& op : f.items) draw(op);
   SDL_SetRenderTarget(r_, nullptr);
 }

@@ -61,6 +61,9 @@ class FrameRenderer {
   // The backdrop layers drawn once for as long as they stand still.
   SDL_Texture* backdrop_cache_ = nullptr;
   uint64_t backdrop_key_ = 0;
+  // The kept backdrop with the drifting overlays over it, drawn again when they move a pixel.
+  SDL_Texture* overlay_cache_ = nullptr;
+  uint64_t overlay_key_ = 0;
   int k_ = 1;  // the detail the targets were made for
   Viewport view_;
   // The backdrop painter: layers it has painted wait in `painted_` for warm_up to adopt.
