@@ -30,7 +30,7 @@ FLAGS="-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 # kind and screen by name); build it once into an archive.
 CORE_SRCS=$(ls src/runtime/*.cpp src/platform/*.cpp src/state/*.cpp src/board/*.cpp \
   src/levels/*.cpp src/screens/*.cpp src/progress/*.cpp src/services/*.cpp src/game/*.cpp \
-  src/sim/*.cpp src/synth/*.cpp 2>/dev/null)
+  src/sim/*.cpp src/synth/*.cpp src/controls/*.cpp 2>/dev/null)
 mkdir -p "$OUT/core"
 export CXX FLAGS OUT DATA="$(pwd)/data"
 # Compile a few at a time; a file older than its object is not compiled again.
