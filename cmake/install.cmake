@@ -58,8 +58,9 @@ set(CPACK_PACKAGE_CONTACT "${CUBIMORA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "puzzle game of sliding coloured blocks")
 set(CPACK_PACKAGE_DESCRIPTION "Swipe a block and it slides until it hits something; take away a straight
 line of three to seven blocks of one colour from either of its ends. Clear
-the board of its colours to win a level. A normal game at sixteen
-difficulties, a sandbox, several rule modes and ten hand-made levels.")
+the board of its colours to win a level. A normal game at eight
+difficulties, block drop, a sandbox, beat the score, beat the clock and ten
+hand-made levels, with 54 achievements and a high-score table.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
