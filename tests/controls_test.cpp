@@ -143,6 +143,33 @@ TEST(Focus, StepsGoToTheNearestButtonThatWay) {
   EXPECT_EQ(nearest(b, 90, 120), 3u);
 }
 
+TEST(Focus, AStepGoesStraightThatWayBeforeGoingAside) {
+  // A wide button, two half-width ones side by side under it, a wide one at the bottom (as
+  // on the game-modes screen), and a small one off to the right of them all.
+  std::vector<Box> b = {{92, 404, 300, 452},
+                        {16, 472, 200, 520},
+                        {216, 472, 400, 520},
+                        {104, 600, 312, 648},
+                        {410, 610, 440, 640}};
+  const struct {
+    size_t from;
+    Dir d;
+    int want;
+  } cases[] = {
+      {0, Dir::Down, 1},   // the row just below, not the wide button straight below it
+      {3, Dir::Up, 1},     // of two as near, the one less to the side
+      {1, Dir::Right, 2},  // along the row
+      {2, Dir::Down, 3},   // straight below, however far
+      {4, Dir::Up, 2},     // nothing straight above: the nearest that way
+      {4, Dir::Left, 3},   // straight left: the bottom button's span holds its row
+      {0, Dir::Up, -1},
+  };
+  for (const auto& c : cases) {
+    auto got = step_from(b, c.from, c.d);
+    EXPECT_EQ(got ? int(*got) : -1, c.want) << c.from << " dir " << int(c.d);
+  }
+}
+
 // ---- every screen
 
 struct Play {

@@ -76,11 +76,17 @@ bool Controls::on_board(const World& w) const {
 
 void Controls::sync(const World& w) {
   if (w.screen_starts() == starts_) return;
-  // A new screen starts from its first button; a screen started again keeps the place.
+  // A new screen starts from its first button; a screen started again keeps the place. A
+  // screen that a highlighted button led to starts on its button at that same place, if it
+  // has one, so that "next" pressed again turns the achievement page again and "Back"
+  // pressed again goes back again.
+  bool menu = w.screen() != kNoScreen && !w.reg().screen_def(w.screen()).play;
   if (w.screen() != screen_) {
     focus_id_ = 0;
-    have_pos_ = false;
+    carried_ = shown_ && pressed_ && menu && have_pos_;
+    if (!carried_) have_pos_ = false;
   }
+  pressed_ = false;
   placed_ = false;  // every board (a level started again included) starts on its first block
   starts_ = w.screen_starts();
   screen_ = w.screen();
@@ -107,7 +113,10 @@ std::vector<InputEvent> Controls::take(World& w, const std::vector<InputEvent>& 
         if (w.typing) shown_ = false;  // typing the name on the keyboard itself
         out.push_back(ev);
         break;
-      case InputEvent::Back: out.push_back(ev); break;
+      case InputEvent::Back:
+        pressed_ = false;  // going back starts the screen it leads to from its first button
+        out.push_back(ev);
+        break;
       case InputEvent::KeyPress: {
         bool arrow =
             ev.key == Key::Left || ev.key == Key::Right || ev.key == Key::Up || ev.key == Key::Down;
@@ -135,6 +144,7 @@ std::vector<InputEvent> Controls::take(World& w, const std::vector<InputEvent>& 
 void Controls::resolve(World& w, const Action& a, std::vector<InputEvent>& out) {
   bool play = w.screen() != kNoScreen && w.reg().screen_def(w.screen()).play;
   if (a.act == Act::Back || (a.act == Act::Menu && play)) {
+    pressed_ = false;
     out.push_back(InputEvent(InputEvent::Back));
     return;
   }
@@ -150,16 +160,27 @@ void Controls::gesture(std::vector<InputEvent>& out, double px, double py, doubl
   release_ = InputEvent(InputEvent::Release, rx, ry);
 }
 
-size_t Controls::current(const std::vector<Target>& t) const {
+size_t Controls::current(const std::vector<Target>& t, bool* first) const {
+  if (first) *first = false;
   for (size_t i = 0; i < t.size(); ++i)
     if (t[i].id == focus_id_) return i;
   std::vector<Box> boxes;
   for (const Target& x : t) boxes.push_back(x.box);
-  if (have_pos_) return nearest(boxes, focus_x_, focus_y_);
+  if (have_pos_) {
+    size_t n = nearest(boxes, focus_x_, focus_y_);
+    const Box& b = boxes[n];
+    // Carried over from the last screen, it stays only on a button under the same spot: a
+    // far-off one (Quit, below every other button of the main menu) would be a trap.
+    if (!carried_ || (focus_x_ >= b.x1 - kRowSlack && focus_x_ < b.x2 + kRowSlack &&
+                      focus_y_ >= b.y1 - kRowSlack && focus_y_ < b.y2 + kRowSlack))
+      return n;
+  }
+  if (first) *first = true;
   return reading_order(boxes).front();
 }
 
 void Controls::remember(const Target& t) {
+  carried_ = false;
   focus_id_ = t.id;
   focus_x_ = t.box.cx();
   focus_y_ = t.box.cy();
@@ -201,6 +222,7 @@ void Controls::resolve_focus(World& w, const Action& a, std::vector<InputEvent>&
     case Act::Menu: {
       double cx = t[cur].box.cx(), cy = t[cur].box.cy();
       gesture(out, cx, cy, cx, cy);
+      pressed_ = true;
       break;
     }
     case Act::Remove:
@@ -306,6 +328,7 @@ void Controls::resolve_board(World& w, const Action& a, std::vector<InputEvent>&
 
 void Controls::after_frame(World& w) {
   sync(w);
+  drawn_id_ = 0;
   if (on_board(w)) {
     if (!placed_) place_cursor(w);
     if (shown_ && placed_) {
@@ -317,8 +340,12 @@ void Controls::after_frame(World& w) {
   if (!shown_) return;
   std::vector<Target> t = screen_buttons(w);
   if (t.empty()) return;
-  const Target& f = t[current(t)];
-  remember(f);
+  // The first button is only shown, not taken, until a key acts: a screen whose buttons
+  // come a frame late (the name keyboard's keys) still starts on its first.
+  bool first = false;
+  const Target& f = t[current(t, &first)];
+  if (!first) remember(f);
+  drawn_id_ = f.id;
   ring(w, f.box.x1, f.box.y1, f.box.x2 - 1, f.box.y2 - 1, 1);
 }
 

@@ -43,7 +43,8 @@ class Controls {
   bool shown() const { return shown_; }
   // Keys move the board cursor, not the highlight, on this frame.
   bool on_board(const World& w) const;
-  EntityId focused() const { return focus_id_; }
+  // The button the highlight was drawn on after the last frame (0: none).
+  EntityId focused() const { return drawn_id_; }
   int cursor_col() const { return col_; }
   int cursor_row() const { return row_; }
 
@@ -56,7 +57,9 @@ class Controls {
   void resolve_board(World& w, const Action& a, std::vector<InputEvent>& out);
   // A press now and its release in the next frame, as a quick click or a short drag.
   void gesture(std::vector<InputEvent>& out, double px, double py, double rx, double ry);
-  size_t current(const std::vector<Target>& t) const;
+  // The highlighted button; `first` tells whether it is only the screen's first for want
+  // of a place.
+  size_t current(const std::vector<Target>& t, bool* first = nullptr) const;
   void remember(const Target& t);
   // The board's pieces (blocks and any-blocks) as cells, in reading order.
   std::vector<int> piece_cells(World& w) const;
@@ -70,9 +73,13 @@ class Controls {
   std::optional<InputEvent> release_;
   bool shown_ = false;
   // The highlight: the entity it rests on and where that was, for when it goes.
-  EntityId focus_id_ = 0;
+  EntityId focus_id_ = 0, drawn_id_ = 0;
   bool have_pos_ = false;
   double focus_x_ = 0, focus_y_ = 0;
+  // The highlight pressed its button since the last Back or new screen.
+  bool pressed_ = false;
+  // The place is the last screen's, where a press of the highlight left it.
+  bool carried_ = false;
   // The board cursor, a cell.
   bool placed_ = false;
   int col_ = 0, row_ = 0;

@@ -26,11 +26,14 @@ std::vector<size_t> reading_order(const std::vector<Box>& boxes) {
 
 std::optional<size_t> step_from(const std::vector<Box>& boxes, size_t from, Dir d) {
   const Box& f = boxes[from];
+  const bool across_x = d == Dir::Up || d == Dir::Down;
   std::optional<size_t> best;
-  double best_score = 0;
+  bool best_beam = false;
+  double best_along = 0, best_score = 0;
   for (size_t i = 0; i < boxes.size(); ++i) {
     if (i == from) continue;
-    double dx = boxes[i].cx() - f.cx(), dy = boxes[i].cy() - f.cy();
+    const Box& b = boxes[i];
+    double dx = b.cx() - f.cx(), dy = b.cy() - f.cy();
     double along = 0, across = 0;
     switch (d) {
       case Dir::Left: along = -dx, across = dy; break;
@@ -40,9 +43,22 @@ std::optional<size_t> step_from(const std::vector<Box>& boxes, size_t from, Dir 
     }
     // Boxes of the same row or column are not "that way"; neither is anything behind.
     if (along < kRowSlack) continue;
-    double score = along + 2 * std::fabs(across);
-    if (!best || score < best_score) {
+    // A box straight that way (their spans across overlap) comes before any off to a side,
+    // the nearest first, so that a step never jumps over a row to the one straight below.
+    bool beam = across_x ? b.x1 < f.x2 && f.x1 < b.x2 : b.y1 < f.y2 && f.y1 < b.y2;
+    double score = beam ? std::fabs(across) : along + 2 * std::fabs(across);
+    bool better;
+    if (!best || beam != best_beam)
+      better = !best || beam;
+    else if (beam)
+      better = along < best_along - kRowSlack ||
+               (std::fabs(along - best_along) <= kRowSlack && score < best_score);
+    else
+      better = score < best_score;
+    if (better) {
       best = i;
+      best_beam = beam;
+      best_along = along;
       best_score = score;
     }
   }

@@ -21,8 +21,10 @@ struct Box {
 constexpr double kRowSlack = 8;
 std::vector<size_t> reading_order(const std::vector<Box>& boxes);
 
-// The box one step from `from` in direction d: the nearest whose centre lies that way,
-// a sideways offset counting twice; nullopt when nothing lies that way.
+// The box one step from `from` in direction d: of the boxes straight that way (overlapping
+// it across) the nearest, and the least to a side among those as near as each other; with
+// none straight that way, the nearest whose centre lies that way, a sideways offset counting
+// twice; nullopt when nothing lies that way.
 std::optional<size_t> step_from(const std::vector<Box>& boxes, size_t from, Dir d);
 
 // The box whose centre is nearest to (x, y); the first of equals. boxes must not be empty.
