@@ -156,21 +156,32 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
     SDL_DestroyRenderer(g->sdl_renderer_);
     g->sdl_renderer_ = nullptr;
   }
-  if (!g->sdl_renderer_)
-    g->sdl_renderer_ =
-        SDL_CreateRenderer(g->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  // SDL's software renderer, asked for or found: it draws on a plain surface of the logical
+  // screen instead, which is shown in the window's own surface a changed box at a time.
+  SDL_RendererInfo info;
+  if (g->sdl_renderer_ && SDL_GetRendererInfo(g->sdl_renderer_, &info) == 0 &&
+      (info.flags & SDL_RENDERER_SOFTWARE)) {
+    SDL_DestroyRenderer(g->sdl_renderer_);
+    g->sdl_renderer_ = nullptr;
+  }
+  if (!g->sdl_renderer_) {
+    g->screen_ = SDL_CreateRGBSurfaceWithFormat(0, int(kScreenW), int(kScreenH), 32,
+                                                SDL_PIXELFORMAT_ARGB8888);
+    if (g->screen_) g->sdl_renderer_ = SDL_CreateSoftwareRenderer(g->screen_);
+  }
   if (!g->sdl_renderer_) {
     error = std::string("cannot create a renderer: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_RendererInfo info;
   if (SDL_GetRendererInfo(g->sdl_renderer_, &info) == 0) {
     std::fprintf(stderr, "cubimora: renderer %s\n", info.name);
     g->accelerated_ = !(info.flags & SDL_RENDERER_SOFTWARE) && !cfg.script;
   }
 
   if (!g->fonts_.open(font_folder(default_font_dir()), error)) return nullptr;
-  g->renderer_ = std::make_unique<FrameRenderer>(g->sdl_renderer_, reg, g->fonts_);
+  g->renderer_ = g->screen_ ? std::make_unique<FrameRenderer>(g->sdl_renderer_, g->screen_,
+                                                              g->window_, reg, g->fonts_)
+                            : std::make_unique<FrameRenderer>(g->sdl_renderer_, reg, g->fonts_);
   if (!g->renderer_->init(error)) return nullptr;
 
   // The window's icon, drawn by the same code as the blocks.
@@ -208,6 +219,7 @@ Game::~Game() {
   sound_.reset();
   renderer_.reset();
   if (sdl_renderer_) SDL_DestroyRenderer(sdl_renderer_);
+  if (screen_) SDL_FreeSurface(screen_);
   if (window_) SDL_DestroyWindow(window_);
   if (cfg_.remove_save_dir && !cfg_.save_dir.empty()) {
     std::error_code ec;
@@ -220,7 +232,7 @@ InputContext Game::context() const {
   c.view = renderer_->current_viewport();
   int ww = 0, wh = 0, ow = 0, oh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
-  SDL_GetRendererOutputSize(sdl_renderer_, &ow, &oh);
+  renderer_->output_size(ow, oh);
   if (ww > 0 && wh > 0) {
     c.win_w = ww;
     c.win_h = wh;
@@ -298,7 +310,7 @@ void Game::show_frame(bool force) {
     }
   }
   bool drawn = renderer_->render(*world_, particles_, force || exposed_ || !rendered_);
-  if (drawn || exposed_) renderer_->present();
+  if (drawn || exposed_) renderer_->present(exposed_);
   exposed_ = false;
   rendered_ = true;
   pacing_.shown(ms_since_start());

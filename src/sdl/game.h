@@ -72,6 +72,7 @@ class Game {
   GameConfig cfg_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_renderer_ = nullptr;
+  SDL_Surface* screen_ = nullptr;  // the logical screen SDL's software renderer draws on
   StbText fonts_;
   std::unique_ptr<FrameRenderer> renderer_;
   std::unique_ptr<SoundOut> sound_;

@@ -6,7 +6,15 @@
 namespace cubi {
 
 FrameRenderer::FrameRenderer(SDL_Renderer* r, const Registry& reg, TextRasteriser& text)
-    : r_(r), comp_(reg, text) {
+    : FrameRenderer(r, nullptr, nullptr, reg, text) {}
+
+FrameRenderer::FrameRenderer(SDL_Renderer* r, SDL_Surface* screen, SDL_Window* window,
+                             const Registry& reg, TextRasteriser& text)
+    : r_(r),
+      comp_(reg, text),
+      surface_(screen),
+      window_(window),
+      damage_(int(kScreenW), int(kScreenH), [this](const DrawOp& op) { return stretched(op); }) {
   comp_.set_release([](const Image& img) {
     SDL_DestroyTexture(static_cast<SDL_Texture*>(img.handle));
     img.handle = nullptr;
@@ -54,6 +62,8 @@ bool FrameRenderer::warm_up(double budget_ms) {
 }
 
 void FrameRenderer::drop_targets() {
+  damage_.forget();
+  unshown_whole_ = true;
   if (backdrop_cache_) SDL_DestroyTexture(backdrop_cache_);
   backdrop_cache_ = nullptr;
   if (overlay_cache_) SDL_DestroyTexture(overlay_cache_);
@@ -65,6 +75,11 @@ void FrameRenderer::drop_targets() {
 bool FrameRenderer::init(std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   k_ = comp_.detail();
+  if (surface_) {
+    if (surface_->w == int(kScreenW) && surface_->h == int(kScreenH)) return true;
+    error = "the screen surface is not the logical screen's size";
+    return false;
+  }
   screen_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                               int(kScreenW) * k_, int(kScreenH) * k_);
   if (!screen_) {
@@ -79,7 +94,7 @@ bool FrameRenderer::init(std::string& error) {
 }
 
 void FrameRenderer::set_detail(int k) {
-  k = std::clamp(k, 1, 2);
+  k = surface_ ? 1 : std::clamp(k, 1, 2);  // a plain surface has the logical size
   if (k == comp_.detail()) return;
   comp_.set_detail(k);
   reset_textures();
@@ -142,7 +157,7 @@ void FrameRenderer::draw(const DrawOp& op) {
     SDL_RenderCopyF(r_, t, nullptr, &dst);
 }
 
-void FrameRenderer::draw_frame(const Frame& f) {
+void FrameRenderer::draw_frame(const Frame& f, const std::vector<Box>& boxes) {
   if (!backdrop_cache_ || !overlay_cache_) {
     if (!backdrop_cache_)
       backdrop_cache_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -171,28 +186,77 @@ void FrameRenderer::draw_frame(const Frame& f) {
     SDL_RenderCopy(r_, backdrop_cache_, nullptr, nullptr);
     for (const DrawOp& op : f.overlay) draw(op);
   }
-  SDL_SetRenderTarget(r_, screen_);
+  draw_ops(f, boxes);
+}
+
+// Each box is drawn again from the kept backdrop up, clipped to it, with every op that meets
+// it; a box of the whole screen is drawn without a clip.
+void FrameRenderer::draw_ops(const Frame& f, const std::vector<Box>& boxes) {
+  SDL_SetRenderTarget(r_, screen_);  // none: the screen surface itself
   SDL_RenderSetScale(r_, float(k_), float(k_));
   SDL_SetTextureBlendMode(overlay_cache_, SDL_BLENDMODE_NONE);
-  SDL_RenderCopy(r_, overlay_cache_, nullptr, nullptr);
-  for (const DrawOp& op : f.items) draw(op);
+  const Box screen{0, 0, int(kScreenW), int(kScreenH)};
+  for (const Box& b : boxes) {
+    const bool all = b.holds(screen);
+    const SDL_Rect clip{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+    if (!all) SDL_RenderSetClipRect(r_, &clip);
+    SDL_RenderCopy(r_, overlay_cache_, nullptr, nullptr);
+    for (const DrawOp& op : f.items)
+      if (all || op_box(op).meets(b)) draw(op);
+    if (!all) SDL_RenderSetClipRect(r_, nullptr);
+  }
   SDL_SetRenderTarget(r_, nullptr);
 }
 
+// A picture not drawn at its own size (or flipped) is stretched by the renderer.
+bool FrameRenderer::stretched(const DrawOp& op) const {
+  if (op.type != DrawOp::Picture || !op.image) return false;
+  if (op.flip_x || op.flip_y) return true;
+  int w = op.image->pixels.w(), h = op.image->pixels.h();
+  if (op.image->handle)
+    SDL_QueryTexture(static_cast<SDL_Texture*>(op.image->handle), nullptr, nullptr, &w, &h);
+  return op.w * float(k_) != float(w) || op.h * float(k_) != float(h);
+}
+
 bool FrameRenderer::render(const World& w, const Particles& fx, bool force) {
-  if (!screen_) return false;
+  if (!screen_ && !surface_) return false;
   if (!comp_.compose(w, fx, force)) return false;
-  draw_frame(comp_.frame());
+  const Frame& f = comp_.frame();
+  if (!surface_) {
+    draw_frame(f, {Box{0, 0, int(kScreenW), int(kScreenH)}});
+    return true;
+  }
+  std::vector<Box> boxes = damage_.update(f, force);
+  if (boxes.empty()) return false;  // the same pixels as the frame before
+  draw_frame(f, boxes);
+  if (!unshown_whole_) {
+    if (boxes.size() == 1 && boxes[0] == Box{0, 0, int(kScreenW), int(kScreenH)})
+      unshown_whole_ = true;
+    else
+      unshown_.insert(unshown_.end(), boxes.begin(), boxes.end());
+  }
   return true;
+}
+
+void FrameRenderer::output_size(int& w, int& h) const {
+  w = h = 0;
+  if (window_)
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+  else
+    SDL_GetRendererOutputSize(r_, &w, &h);
 }
 
 Viewport FrameRenderer::current_viewport() const {
   int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(r_, &ow, &oh);
+  output_size(ow, oh);
   return fit_viewport(ow, oh);
 }
 
-void FrameRenderer::present() {
+void FrameRenderer::present(bool whole) {
+  if (surface_) {
+    show_surface(whole);
+    return;
+  }
   view_ = current_viewport();
   SDL_SetRenderTarget(r_, nullptr);
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
@@ -204,8 +268,38 @@ void FrameRenderer::present() {
   SDL_RenderPresent(r_);
 }
 
+// The changed boxes of the screen surface into the window's surface, and only those rectangles
+// of the window sent on to the display.
+void FrameRenderer::show_surface(bool whole) {
+  if (!window_) return;
+  SDL_RenderFlush(r_);  // the queued drawing reaches the surface
+  SDL_Surface* out = SDL_GetWindowSurface(window_);
+  if (!out) return;
+  const Viewport v = fit_viewport(out->w, out->h);
+  whole = whole || unshown_whole_ || v.x != view_.x || v.y != view_.y || v.w != view_.w ||
+          v.h != view_.h || out->w != shown_w_ || out->h != shown_h_;
+  view_ = v;
+  shown_w_ = out->w;
+  shown_h_ = out->h;
+  if (WindowPicture::takes(out)) {
+    picture_.copy(surface_, out, v, unshown_, whole, written_);
+  } else {
+    // A window of another pixel format: SDL converts, the whole picture every time.
+    SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
+    SDL_Rect dst{v.x, v.y, v.w, v.h};
+    SDL_BlitScaled(surface_, nullptr, out, &dst);
+    whole = true;
+  }
+  if (whole)
+    SDL_UpdateWindowSurface(window_);
+  else if (!written_.empty())
+    SDL_UpdateWindowSurfaceRects(window_, written_.data(), int(written_.size()));
+  unshown_.clear();
+  unshown_whole_ = false;
+}
+
 bool FrameRenderer::screenshot(const std::string& path, std::string& error) {
-  if (!screen_) {
+  if (!screen_ && !surface_) {
     error = "screenshot: nothing rendered";
     return false;
   }

@@ -1,6 +1,8 @@
 // Shows the composed frames of the game (look/compositor.h) through an SDL renderer: each
 // picture becomes a texture once, the frame is drawn into a texture of the logical screen,
-// which is then scaled into the window with letterbox bars.
+// which is then scaled into the window with letterbox bars. Without a graphics card the
+// logical screen is a plain surface drawn by SDL's software renderer instead: only the boxes
+// of it that changed are drawn again and copied into the window (sdl/damage.h).
 #pragma once
 
 #include <SDL.h>
@@ -14,12 +16,18 @@
 
 #include "look/compositor.h"
 #include "look/viewport.h"
+#include "sdl/damage.h"
+#include "sdl/window_picture.h"
 
 namespace cubi {
 
 class FrameRenderer {
  public:
   FrameRenderer(SDL_Renderer* r, const Registry& reg, TextRasteriser& text);
+  // The software way: `r` is SDL's software renderer of `screen` (the logical screen, ARGB),
+  // which is shown in `window`'s own surface. Neither is owned.
+  FrameRenderer(SDL_Renderer* r, SDL_Surface* screen, SDL_Window* window, const Registry& reg,
+                TextRasteriser& text);
   ~FrameRenderer();
   FrameRenderer(const FrameRenderer&) = delete;
   FrameRenderer& operator=(const FrameRenderer&) = delete;
@@ -30,8 +38,11 @@ class FrameRenderer {
   // Draws the world's last frame into the logical screen. False when the picture would be the
   // one already shown (nothing drawn then).
   bool render(const World& w, const Particles& fx, bool force = false);
-  // Scales the logical screen into the window and shows it.
-  void present();
+  // Scales the logical screen into the window and shows it: what changed since the last
+  // time, or everything with `whole` (the window was uncovered or resized).
+  void present(bool whole = true);
+  // The window's drawable size in pixels.
+  void output_size(int& w, int& h) const;
   // Writes the logical screen as a BMP.
   bool screenshot(const std::string& path, std::string& error);
   // The renderer lost its textures (SDL_RENDER_TARGETS_RESET): build them again.
@@ -51,13 +62,26 @@ class FrameRenderer {
  private:
   SDL_Texture* texture(const Image& img);
   void draw(const DrawOp& op);
-  void draw_frame(const Frame& f);
+  void draw_frame(const Frame& f, const std::vector<Box>& boxes);
+  void draw_ops(const Frame& f, const std::vector<Box>& boxes);
+  void show_surface(bool whole);
   void drop_targets();
   void stop_painter();
+  bool stretched(const DrawOp& op) const;
 
   SDL_Renderer* r_;
   Compositor comp_;
   SDL_Texture* screen_ = nullptr;
+  // The software way: the logical screen, the window it is shown in, what changed since the
+  // last present (logical pixels), whether that is everything.
+  SDL_Surface* surface_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  FrameDamage damage_;
+  std::vector<Box> unshown_;
+  bool unshown_whole_ = true;
+  WindowPicture picture_;
+  int shown_w_ = 0, shown_h_ = 0;  // the window surface's size at the last present
+  std::vector<SDL_Rect> written_;
   // The backdrop layers drawn once for as long as they stand still.
   SDL_Texture* backdrop_cache_ = nullptr;
   uint64_t backdrop_key_ = 0;

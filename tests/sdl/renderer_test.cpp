@@ -1,5 +1,6 @@
 // The renderer with SDL's software renderer on a plain surface: what it draws where, that a
-// still screen is not drawn again, and that nonsense in the drawing list draws nothing.
+// still screen is not drawn again, that a screen drawn a changed box at a time is the very
+// picture drawn whole, and that nonsense in the drawing list draws nothing.
 #include "sdl/renderer.h"
 
 #include <SDL.h>
@@ -18,11 +19,42 @@
 #include "look/stb_text.h"
 #include "platform/fs_storage.h"
 #include "platform/headless.h"
+#include "runtime/rng.h"
 #include "runtime/world.h"
 #include "state/startup.h"
 
 namespace cubi {
 namespace {
+
+// A logical screen of its own, drawn by SDL's software renderer.
+struct Screen {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 416, 672, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
+  std::unique_ptr<FrameRenderer> fr;
+  explicit Screen(TextRasteriser& text) {
+    std::string error;
+    if (r) fr = std::make_unique<FrameRenderer>(r, s, nullptr, game_registry(), text);
+    if (fr && !fr->init(error)) fr.reset();
+  }
+  ~Screen() {
+    fr.reset();
+    if (r) SDL_DestroyRenderer(r);
+    if (s) SDL_FreeSurface(s);
+  }
+  // The first pixel that differs from the other screen's, or -1.
+  long first_difference(const Screen& o) {
+    SDL_RenderFlush(r);
+    SDL_RenderFlush(o.r);
+    for (int y = 0; y < 672; ++y)
+      for (int x = 0; x < 416; ++x) {
+        const auto* a = static_cast<const Uint32*>(s->pixels) + size_t(y) * size_t(s->pitch / 4);
+        const auto* b =
+            static_cast<const Uint32*>(o.s->pixels) + size_t(y) * size_t(o.s->pitch / 4);
+        if (a[x] != b[x]) return long(y) * 416 + x;
+      }
+    return -1;
+  }
+};
 
 class Render : public ::testing::Test {
  protected:
@@ -94,6 +126,55 @@ TEST_F(Render, StillScreensAreNotDrawnAgainButChangesAre) {
   fx_.create(Fx::Ring, FxSize::Small, 100, 100, 0xFFFFFF, true);
   EXPECT_TRUE(fr_->render(*w_, fx_));
   EXPECT_TRUE(fr_->render(*w_, fx_));
+}
+
+// The menus with the pointer over their buttons, then play with swipes, right-clicks and
+// fireworks: the screen drawn by changed boxes equals the one drawn whole after every frame.
+TEST_F(Render, BoxByBoxIsTheWholePicture) {
+  Screen part(fonts_), whole(fonts_);
+  ASSERT_TRUE(part.fr && whole.fr);
+  Rng pick(3);
+  int quiet = 0, skipped = 0;
+  auto frame = [&](const std::vector<InputEvent>& in) {
+    w_->step(in);
+    fx_.step();
+    part.fr->tick(*w_);
+    whole.fr->tick(*w_);
+    bool drawn = part.fr->render(*w_, fx_);
+    whole.fr->render(*w_, fx_, true);
+    skipped += !drawn;
+    ASSERT_EQ(part.first_difference(whole), -1) << "frame " << w_->frame();
+  };
+  w_->enter_screen_now(w_->reg().find_screen("main_menu"));
+  for (int i = 0; i < 40; ++i) {
+    std::vector<InputEvent> in;
+    if (i % 5 == 0) in.push_back(InputEvent(InputEvent::Move, pick.real(416), pick.real(672)));
+    frame(in);
+    if (HasFatalFailure()) return;
+  }
+  w_->st.diffsetting = 6;
+  w_->enter_screen_now(w_->reg().find_screen("room1Maingame"));
+  static const Color colours[] = {0xFF0000, 0xFFFF00, 0x00FF00, 0x0080FF};
+  for (int i = 0; i < 150; ++i) {
+    std::vector<InputEvent> in;
+    const double x = 40 + pick.real(330), y = 110 + pick.real(440);
+    if (i % 9 == 0) {
+      in.push_back(InputEvent(InputEvent::Press, x, y));
+    } else if (i % 9 == 2) {
+      in.push_back(InputEvent(InputEvent::Move, x + 40, y));
+      in.push_back(InputEvent(InputEvent::Release, x + 40, y));
+    } else if (i % 9 == 5) {
+      in.push_back(InputEvent(InputEvent::Secondary, x, y));
+    }
+    if (i % 20 == 10)
+      fx_.create(Fx::Firework, FxSize::Medium, pick.real(416), pick.real(600),
+                 colours[pick.below(4)], true);
+    frame(in);
+    if (HasFatalFailure()) return;
+    quiet += part.fr->render(*w_, fx_) ? 0 : 1;  // the same frame again draws nothing
+  }
+  EXPECT_GT(skipped, 0) << "a still menu was drawn again";
+  EXPECT_EQ(quiet, 150) << "a frame drawn twice drew something the second time";
 }
 
 TEST_F(Render, BlocksAndRectanglesLandWhereTheGameDrawsThem) {
