@@ -50,7 +50,7 @@ void BM_NormalLevelDiff8_Frame(benchmark::State& state) {
   int64_t frames = 0;
   for (auto _ : state) {
     lv.w->step(none);
-    lv.w->events.clear();
+    lv.w->pf.events.clear();
     if (++frames % 3000 == 0 || lv.w->screen_name() != "room1Maingame") {
       state.PauseTiming();
       lv.start();
@@ -67,7 +67,7 @@ void BM_NormalLevelDiff8_Fill(benchmark::State& state) {
   for (auto _ : state) {
     lv.w->st.diffsetting = 8;
     lv.w->enter_screen_now(lv.w->reg().find_screen("room1Maingame"));
-    lv.w->events.clear();
+    lv.w->pf.events.clear();
   }
 }
 BENCHMARK(BM_NormalLevelDiff8_Fill)->Unit(benchmark::kMicrosecond);

@@ -24,7 +24,7 @@ std::unique_ptr<ScriptHost> started_host() {
   SimSetup s;  // a fresh temporary save directory, removed with the host
   auto host = make_headless_host(s);
   startup_routine(host->world());
-  host->world().recording = false;
+  host->world().pf.recording = false;
   return host;
 }
 

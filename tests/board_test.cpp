@@ -43,8 +43,8 @@ struct Board {
   // The platform calls since the last take, as cubimora-sim prints them.
   std::vector<std::string> take() {
     std::vector<std::string> out;
-    for (const auto& ev : w->events) out.push_back(w->format_event(ev));
-    w->events.clear();
+    for (const auto& ev : w->pf.events) out.push_back(w->pf.format_event(ev));
+    w->pf.events.clear();
     return out;
   }
   static bool has(const std::vector<std::string>& v, const std::string& s) {

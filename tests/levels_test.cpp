@@ -27,7 +27,7 @@ struct Game {
     s.record_events = false;
     host = make_headless_host(s);
     w = &host->world();
-    w->recording = false;
+    w->pf.recording = false;
     startup_routine(*w);
   }
   KindId kind(const char* name) const {
@@ -132,7 +132,7 @@ TEST(LevelController, MusicPicksFollowTheirChances) {
   int picks[5] = {};
   int frames = 0;
   for (int i = 0; i < 30000; ++i) {
-    for (int t = 1; t <= 4; ++t) g.w->sound_stop(tracks[t]);
+    for (int t = 1; t <= 4; ++t) g.w->pf.sound_stop(tracks[t]);
     g.w->st.randomizecount = 8207;
     g.w->st.levelcomplete = 0;
     g.w->st.drawinfoonexit = 0;
@@ -142,7 +142,7 @@ TEST(LevelController, MusicPicksFollowTheirChances) {
       int m = int(g.w->st.musicplaying);
       ASSERT_GE(m, 1);
       ASSERT_LE(m, 4);
-      EXPECT_TRUE(g.w->sound_playing(tracks[m]));
+      EXPECT_TRUE(g.w->pf.sound_playing(tracks[m]));
       ++picks[m];
     } else {
       EXPECT_EQ(g.w->st.randomizecount, 8207);  // silence, tried again next frame
@@ -166,7 +166,7 @@ TEST(LevelController, MusicRotationPausesWithTheMenuButItsRunningStepFinishes) {
                              g.w->reg().sound("Take_the_Lead"), g.w->reg().sound("Zap_Beat")};
   auto any_playing = [&] {
     for (SoundId s : chosen)
-      if (g.w->sound_playing(s)) return true;
+      if (g.w->pf.sound_playing(s)) return true;
     return false;
   };
   for (int i = 0; i < 300 && !any_playing(); ++i) g.frames(1);
@@ -301,14 +301,14 @@ TEST(LevelController, FixedTrackRestartsWheneverItStops) {
   g.enter("room1Maingame");
   const SoundId killing = g.w->reg().sound("Killing_Time");
   g.frames(1);
-  EXPECT_TRUE(g.w->sound_playing(killing));
-  g.w->sound_stop(killing);
+  EXPECT_TRUE(g.w->pf.sound_playing(killing));
+  g.w->pf.sound_stop(killing);
   g.frames(1);
-  EXPECT_TRUE(g.w->sound_playing(killing));
+  EXPECT_TRUE(g.w->pf.sound_playing(killing));
   g.w->st.music = 1;  // music off: nothing starts it again
-  g.w->sound_stop(killing);
+  g.w->pf.sound_stop(killing);
   g.frames(5);
-  EXPECT_FALSE(g.w->sound_playing(killing));
+  EXPECT_FALSE(g.w->pf.sound_playing(killing));
 }
 
 TEST(LevelEnd, FireworksTickChancesAndTheirHaptics) {
@@ -320,17 +320,17 @@ TEST(LevelEnd, FireworksTickChancesAndTheirHaptics) {
   Entity& check = g.w->create(g.kind("objEndLevelCheck"), 0, 640);
   Entity* ctl = g.w->first(g.kind("obj_setep_block"));
   ASSERT_NE(ctl, nullptr);
-  g.w->recording = true;
+  g.w->pf.recording = true;
   const int ticks = 20000;
   int first_row = 0, mortar_bursts = 0, haptic73 = 0, haptic79 = 0, armed14 = 0, buzz_ticks = 0;
   for (int i = 0; i < ticks; ++i) {
     g.w->st.closesummory = 0;
     g.w->st.fireworkshow = 1;  // the show is running
     g.w->set_alarm(check, 0, 1);
-    g.w->events.clear();
+    g.w->pf.events.clear();
     g.frames(1);
     bool buzz = false;
-    for (const PfEvent& ev : g.w->events) {
+    for (const PfEvent& ev : g.w->pf.events) {
       if (ev.type == PfEvent::Effect && Fx(ev.a) == Fx::Firework) {
         if (ev.x == 234 && ev.y == 256) ++first_row;
         if (ev.x == 288 && ev.y == 288) ++mortar_bursts;
@@ -349,9 +349,9 @@ TEST(LevelEnd, FireworksTickChancesAndTheirHaptics) {
   // While the summary is open the tick does nothing.
   g.w->st.closesummory = 1;
   g.w->set_alarm(check, 0, 1);
-  g.w->events.clear();
+  g.w->pf.events.clear();
   g.frames(1);
-  for (const PfEvent& ev : g.w->events) EXPECT_NE(ev.type, PfEvent::Effect);
+  for (const PfEvent& ev : g.w->pf.events) EXPECT_NE(ev.type, PfEvent::Effect);
 }
 
 TEST(BlockDrop, DropsComeAtTheirOddsOnlyInColoursStillOnTheBoard) {
@@ -469,18 +469,18 @@ TEST(LevelEnd, EveryFireworksRowBurstsWhereItsRowSaysWithItsHaptic) {
   ASSERT_EQ(g.w->st.vibrations, 1);
   g.w->remove_all_silently(g.kind("obj_block_controler"));
   Entity& check = g.w->create(g.kind("objEndLevelCheck"), 0, 640);
-  g.w->recording = true;
+  g.w->pf.recording = true;
   const int ticks = 40000;
   std::vector<int> seen(rows.size(), 0);
   for (int t = 0; t < ticks; ++t) {
     g.w->st.closesummory = 0;
     g.w->st.fireworkshow = 1;
     g.w->set_alarm(check, 0, 1);
-    g.w->events.clear();
+    g.w->pf.events.clear();
     g.frames(1);
     std::vector<PfEvent> effects;
     std::vector<int> haptics;
-    for (const PfEvent& ev : g.w->events) {
+    for (const PfEvent& ev : g.w->pf.events) {
       if (ev.type == PfEvent::Effect) effects.push_back(ev);
       if (ev.type == PfEvent::Haptic) haptics.push_back(ev.a);
     }

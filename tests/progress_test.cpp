@@ -910,12 +910,12 @@ TEST(NameEntry, KeyLabelsAndThePreviewBubble) {
   EXPECT_EQ(w.st.addedtext, "\\;");
 
   // Enter: the press posts the name-entered unlock (Android) and saves the name.
-  w.events.clear();
+  w.pf.events.clear();
   w.step({InputEvent{InputEvent::Press, 354, 610}});
   bool posted = false, wrote = false;
-  for (const PfEvent& ev : w.events) {
-    posted |= w.format_event(ev) == "games post-achievement test-achievement-1 100";
-    wrote |= w.format_event(ev) == std::string("write ") + kUserFile;
+  for (const PfEvent& ev : w.pf.events) {
+    posted |= w.pf.format_event(ev) == "games post-achievement test-achievement-1 100";
+    wrote |= w.pf.format_event(ev) == std::string("write ") + kUserFile;
   }
   EXPECT_TRUE(posted);
   EXPECT_TRUE(wrote);
@@ -932,12 +932,12 @@ TEST(Achievements, TheButtonPostsItsUnlocksOnAndroidOnly) {
     w.st.tutorialfinish = 1;
     w.st.timesplayed = 10;
     w.create(w.reg().find_kind("objachiements"), 104, 316);
-    w.events.clear();
+    w.pf.events.clear();
     w.step({});
     w.step({});
     std::vector<std::string> posts;
-    for (const PfEvent& ev : w.events)
-      if (ev.type == PfEvent::PostAchievement) posts.push_back(w.format_event(ev));
+    for (const PfEvent& ev : w.pf.events)
+      if (ev.type == PfEvent::PostAchievement) posts.push_back(w.pf.format_event(ev));
     if (kind == DeviceKind::Android) {
       const std::string a = "games post-achievement test-achievement-2 100";
       const std::string b = "games post-achievement test-achievement-3 100";
@@ -957,11 +957,11 @@ TEST(HighScoreScreen, EndOfGamePostsAndPrompt) {
   w.st.score = 300;
   w.st.menutohighscore = 0;
   w.enter_screen_now(w.reg().find_screen("HighScores"));
-  w.events.clear();
+  w.pf.events.clear();
   w.step({});
   std::vector<std::string> calls;
-  for (const PfEvent& ev : w.events)
-    if (ev.type != PfEvent::Sound) calls.push_back(w.format_event(ev));
+  for (const PfEvent& ev : w.pf.events)
+    if (ev.type != PfEvent::Sound) calls.push_back(w.pf.format_event(ev));
   EXPECT_EQ(calls, (std::vector<std::string>{
                        "games post-score test-board-main 300", std::string("write ") + kHiFile,
                        "games post-score test-board-main 300", "games show-leaderboards"}));

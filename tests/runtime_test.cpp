@@ -351,19 +351,19 @@ TEST(Runtime, SoundPlaysForItsCatalogLength) {
   TestWorld t;
   World& w = t.make();
   SoundId click = t.reg.sound("clickbuttons");  // 90 ms: 3 frames
-  w.sound_play(click);
-  EXPECT_TRUE(w.sound_playing(click));
+  w.pf.sound_play(click);
+  EXPECT_TRUE(w.pf.sound_playing(click));
   w.step({});
   w.step({});
-  EXPECT_TRUE(w.sound_playing(click));
+  EXPECT_TRUE(w.pf.sound_playing(click));
   w.step({});
-  EXPECT_FALSE(w.sound_playing(click));
+  EXPECT_FALSE(w.pf.sound_playing(click));
   SoundId music = t.reg.sound("Half_bit");
-  w.sound_loop(music);
+  w.pf.sound_loop(music);
   for (int i = 0; i < 3000; ++i) w.step({});
-  EXPECT_TRUE(w.sound_playing(music));
-  w.sound_stop(music);
-  EXPECT_FALSE(w.sound_playing(music));
+  EXPECT_TRUE(w.pf.sound_playing(music));
+  w.pf.sound_stop(music);
+  EXPECT_FALSE(w.pf.sound_playing(music));
 }
 
 }  // namespace

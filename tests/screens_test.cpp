@@ -34,7 +34,7 @@ struct Game {
   Entity* find(const char* name) const { return w->first(kind(name)); }
   void enter(const char* screen) {
     w->enter_screen_now(w->reg().find_screen(screen));
-    w->events.clear();
+    w->pf.events.clear();
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) w->step({});
@@ -81,8 +81,8 @@ struct Game {
   }
   std::vector<std::string> take_events() {
     std::vector<std::string> out;
-    for (const PfEvent& ev : w->events) out.push_back(w->format_event(ev));
-    w->events.clear();
+    for (const PfEvent& ev : w->pf.events) out.push_back(w->pf.format_event(ev));
+    w->pf.events.clear();
     return out;
   }
   static bool has(const std::vector<std::string>& evs, const std::string& e) {
@@ -218,7 +218,7 @@ TEST(Navigation, BannersByScreen) {
   };
   for (const Case& c : cases) {
     Game g;
-    g.w->events.clear();
+    g.w->pf.events.clear();
     g.w->enter_screen_now(g.w->reg().find_screen(c.screen));
     auto evs = g.take_events();
     bool any_banner = false;
@@ -427,11 +427,11 @@ TEST(MainMenu, EyeLogoThunderStopsWhenTheStartUpScreenLeaves) {
   bool heard = false;
   for (int i = 0; i < 119; ++i) {
     g.frames(1);
-    heard = heard || g.w->sound_playing(thunder);
+    heard = heard || g.w->pf.sound_playing(thunder);
   }
   EXPECT_TRUE(heard);
   EXPECT_EQ(g.screen(), "main_menu");
-  EXPECT_FALSE(g.w->sound_playing(thunder));
+  EXPECT_FALSE(g.w->pf.sound_playing(thunder));
 }
 
 // ---------------------------------------------------------------- modes
@@ -723,16 +723,16 @@ TEST(Music, ToggleStopsAndRestartsTheRightMusic) {
   g.w->st.musicplaying = 0;
   g.enter("main_menu");
   g.frames(1);
-  ASSERT_TRUE(g.w->sound_playing(g.w->reg().sound("Main_Screen_Music")));
+  ASSERT_TRUE(g.w->pf.sound_playing(g.w->reg().sound("Main_Screen_Music")));
   g.enter("Music_options");
   g.frames(1);
   g.press("objtogglemusic");
   EXPECT_EQ(g.w->st.music, 1);
-  EXPECT_FALSE(g.w->sound_playing(g.w->reg().sound("Main_Screen_Music")));
+  EXPECT_FALSE(g.w->pf.sound_playing(g.w->reg().sound("Main_Screen_Music")));
   EXPECT_EQ(g.lamp("objtogglemusic", 216, 20), "red");
   g.press("objtogglemusic");
   EXPECT_EQ(g.w->st.music, 0);
-  EXPECT_TRUE(g.w->sound_playing(g.w->reg().sound("Main_Screen_Music")));
+  EXPECT_TRUE(g.w->pf.sound_playing(g.w->reg().sound("Main_Screen_Music")));
   EXPECT_EQ(g.lamp("objtogglemusic", 216, 20), "green");
 }
 
@@ -743,7 +743,7 @@ TEST(Music, PickingATrackWhileMusicIsOffPlaysNothing) {
   g.frames(1);
   g.press("objTake_the_lead");
   EXPECT_EQ(g.w->st.musicplaying, 3);
-  EXPECT_FALSE(g.w->sound_playing(g.w->reg().sound("Take_the_Lead")));
+  EXPECT_FALSE(g.w->pf.sound_playing(g.w->reg().sound("Take_the_Lead")));
   g.frames(1);
   // The marker moved to the chosen track, in its red "off" picture.
   EXPECT_EQ(g.count("objtrack_marker"), 1);
@@ -755,7 +755,7 @@ TEST(Music, PickingATrackWhileMusicIsOffPlaysNothing) {
   // Music on: the pick previews the track.
   g.w->st.music = 0;
   g.press("objzap_beat");
-  EXPECT_TRUE(g.w->sound_playing(g.w->reg().sound("Zap_Beat")));
+  EXPECT_TRUE(g.w->pf.sound_playing(g.w->reg().sound("Zap_Beat")));
   g.frames(1);
   EXPECT_EQ(g.find("objtrack_marker")->image_index, 1);
   EXPECT_EQ(g.find("objtrack_marker")->y(), g.find("objzap_beat")->y() + 20);
@@ -817,7 +817,7 @@ TEST(Hud, BackdropKeptOnRestartAndMenuMusicHandedOver) {
   g.frames(1);
   g.press("obj_Newgame");
   EXPECT_EQ(g.screen(), "room1Maingame");
-  EXPECT_FALSE(g.w->sound_playing(g.w->reg().sound("Main_Screen_Music")));
+  EXPECT_FALSE(g.w->pf.sound_playing(g.w->reg().sound("Main_Screen_Music")));
   EXPECT_EQ(g.w->st.musicplaying, 1);
   double bg = g.w->st.pickedbg, smoke = g.w->st.pickedbgsmoke;
   EXPECT_GE(bg, 0);

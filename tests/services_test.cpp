@@ -62,7 +62,7 @@ struct Game {
   KindId kind(const char* name) const { return w->reg().find_kind(name); }
   void start() {
     w->enter_screen_now(w->startup_screen);
-    w->events.clear();
+    w->pf.events.clear();
   }
   void enter(const std::string& screen) { w->enter_screen_now(w->reg().find_screen(screen)); }
   void frames(int n) {
@@ -76,10 +76,10 @@ struct Game {
   // The recorded calls of the given types, as the runner prints them, and forgets them all.
   std::vector<std::string> take(std::initializer_list<PfEvent::Type> types) {
     std::vector<std::string> out;
-    for (const PfEvent& ev : w->events)
+    for (const PfEvent& ev : w->pf.events)
       for (PfEvent::Type t : types)
-        if (ev.type == t) out.push_back(w->format_event(ev));
-    w->events.clear();
+        if (ev.type == t) out.push_back(w->pf.format_event(ev));
+    w->pf.events.clear();
     return out;
   }
   std::vector<std::string> banners() { return take({PfEvent::AdsBanner, PfEvent::AdsInit}); }
@@ -164,12 +164,12 @@ TEST(ServiceButtons, LeaderboardsAndAchievementListSignInFirstThenShow) {
   g.enter("main_menu");
   Entity* lb = g.w->first(g.kind("objGoogleplay_Leaderboard"));
   ASSERT_NE(lb, nullptr);
-  g.w->events.clear();
+  g.w->pf.events.clear();
   g.press(*lb);
   Calls fb = g.take({PfEvent::Haptic, PfEvent::Sound});
   EXPECT_NE(std::find(fb.begin(), fb.end(), "haptic 3"), fb.end());
   EXPECT_NE(std::find(fb.begin(), fb.end(), "sound clickbuttons"), fb.end());
-  g.w->events.clear();
+  g.w->pf.events.clear();
   g.press(*lb);  // still signing in: asked again, nothing to show yet
   EXPECT_EQ(g.games_calls(), Calls{"games signin"});
   g.frames(12);
@@ -180,7 +180,7 @@ TEST(ServiceButtons, LeaderboardsAndAchievementListSignInFirstThenShow) {
   Entity* ach = g.w->first(g.kind("obj_google_ach"));
   ASSERT_NE(ach, nullptr);
   g.games.in = false;
-  g.w->events.clear();
+  g.w->pf.events.clear();
   g.press(*ach);
   EXPECT_EQ(g.games_calls(), Calls{"games signin"});
   EXPECT_EQ(g.take({PfEvent::Haptic, PfEvent::Sound}), Calls{});  // no feedback of its own
@@ -244,7 +244,7 @@ TEST(ServiceConfig, IdentifiersComeFromTheFileWithFakeDefaults) {
   EXPECT_EQ(service_achievement_id(*g.w, kAchNameEntered), "test-achievement-1");
   // The calls carry them.
   g.start();
-  g.w->events.clear();
+  g.w->pf.events.clear();
   startup_routine(*g.w);
   Calls init = g.take({PfEvent::AdsInit});
   EXPECT_EQ(init, Calls{"ads init ca-app-pub-1/2"});
@@ -296,11 +296,11 @@ TEST(Banner, CallsPerScreenAsTheTableSays) {
 TEST(Banner, InitialisedFirstAtStartUp) {
   Game g;
   g.w->enter_screen_now(g.w->startup_screen);
-  ASSERT_FALSE(g.w->events.empty());
+  ASSERT_FALSE(g.w->pf.events.empty());
   size_t first = 0;
-  while (first < g.w->events.size() && g.w->events[first].type == PfEvent::Screen) ++first;
-  ASSERT_LT(first, g.w->events.size());
-  EXPECT_EQ(g.w->format_event(g.w->events[first]), "ads init test-ad-unit-0000");
+  while (first < g.w->pf.events.size() && g.w->pf.events[first].type == PfEvent::Screen) ++first;
+  ASSERT_LT(first, g.w->pf.events.size());
+  EXPECT_EQ(g.w->pf.format_event(g.w->pf.events[first]), "ads init test-ad-unit-0000");
 }
 
 TEST(Banner, PlayButtonAndTheInGameMenu) {

@@ -56,7 +56,7 @@ struct Game {
   }
   int count(PfEvent::Type t, const std::string& s = "") {
     int n = 0;
-    for (const PfEvent& ev : w->events)
+    for (const PfEvent& ev : w->pf.events)
       if (ev.type == t && (s.empty() || ev.s == s)) ++n;
     return n;
   }
@@ -140,7 +140,7 @@ TEST(Tutorial, FiveLinesOnStep8AreResetOnStep13AndSixAreKept) {
                                {336, 592}, {48, 560},  {144, 560}};
     for (int i = 0; i < lines; ++i) g.secondary(ends[i][0], ends[i][1]);
     EXPECT_EQ(g.w->st.achblocksdestroyed, lines);
-    g.w->events.clear();
+    g.w->pf.events.clear();
     g.frames(3);
     // On Android the tutorial-rows unlock goes out every frame once six lines are counted.
     EXPECT_EQ(g.count(PfEvent::PostAchievement, "test-achievement-5"), lines == 6 ? 3 : 0);
@@ -167,7 +167,7 @@ TEST(Tutorial, TheRowsUnlockIsAndroidOnly) {
     g.enter("tutorial_room");
     g.w->st.tutinfo = 2;  // step 1 holds the count at 0
     g.w->st.achblocksdestroyed = 6;
-    g.w->events.clear();
+    g.w->pf.events.clear();
     g.frames(4);
     EXPECT_EQ(g.count(PfEvent::PostAchievement), d == DeviceKind::Android ? 4 : 0);
   }
@@ -210,7 +210,7 @@ TEST(FirstTimeHint, TwoCrossingsThenGlobal6IsWrittenOnce) {
       EXPECT_EQ(d.y, 64);
     }
   EXPECT_TRUE(drawn);
-  g.w->events.clear();
+  g.w->pf.events.clear();
   g.frames(2098);
   EXPECT_EQ(g.count(PfEvent::Write), 0);
   EXPECT_EQ(g.w->st.firsttimetutoral, 0);
@@ -218,7 +218,7 @@ TEST(FirstTimeHint, TwoCrossingsThenGlobal6IsWrittenOnce) {
   EXPECT_EQ(g.w->st.firsttimetutoral, 1);
   EXPECT_EQ(g.count(PfEvent::Write), 1);
   std::string settings;
-  ASSERT_TRUE(g.w->file_read("cubimorasettings.ini", settings));
+  ASSERT_TRUE(g.w->pf.file_read("cubimorasettings.ini", settings));
   EXPECT_NE(settings.find("global6"), std::string::npos) << settings;
   g.frames(10);
   EXPECT_EQ(g.count(PfEvent::Write), 1);

@@ -1,6 +1,7 @@
 // The any-block bonus: a block of every colour. Its base kind moves it like a colour block,
 // with a tighter press window, no Stop-Mora and a crack roll that only marks it.
 #include "board/board.h"
+#include "state/feedback.h"
 
 namespace cubi::board {
 
@@ -47,13 +48,13 @@ void any_step(World& w, Entity& e) {
     double bam = e.get(F_blockautomove);
     if ((bam == 1 || bam == 2) && e.speed > 0) {
       if (bam == 1)
-        w.effect(Fx::Spark, FxSize::Small, e.x() + 16, e.y() + 15, 0xFFFF00, false);
+        w.pf.effect(Fx::Spark, FxSize::Small, e.x() + 16, e.y() + 15, 0xFFFF00, false);
       else
-        w.effect(Fx::Spark, FxSize::Small, e.x() + 15, e.y() + 16, 0xFFFF00, true);
-      w.sfx(S.move);
+        w.pf.effect(Fx::Spark, FxSize::Small, e.x() + 15, e.y() + 16, 0xFFFF00, true);
+      sfx(w, S.move);
     }
   }
-  if (is1(e, F_playermovedbloc)) w.haptic(34);
+  if (is1(e, F_playermovedbloc)) vibrate(w, 34);
 }
 
 void any_end(World& w, Entity& e) {
@@ -106,10 +107,10 @@ bool any_cell(World& w, const Entity& e, double x, double y) {
 
 void bonus_double_tap(World& w, Entity& e) {
   Record& st = w.st;
-  w.haptic(31);
-  if (phone_vibrating(w)) level_ctrl_alarm1(w, 30);
+  vibrate(w, 31);
+  if (vibrations_on(w)) level_ctrl_alarm1(w, 30);
   // Tested before this tap's own removal: a removal a moment ago sounds again.
-  if (st.scoreflashdisplay > 0) w.sfx(S.take);
+  if (st.scoreflashdisplay > 0) sfx(w, S.take);
   if (st.drawinfoonexit != 0 || e.get(F_blockautomove) != 0) return;
   const double x0 = e.x(), y0 = e.y();
   static const int dirs[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};  // down, up, right, left

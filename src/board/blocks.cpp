@@ -62,8 +62,8 @@ int look_of(const World& w, int c) {
 }
 
 void star_bursts(World& w, const Entity& e, Color first, Color second) {
-  w.effect(Fx::Star, FxSize::Medium, e.x() + 12, e.y() + 12, first, false);
-  w.effect(Fx::Star, FxSize::Large, e.x() + 12, e.y() + 12, second, true);
+  w.pf.effect(Fx::Star, FxSize::Medium, e.x() + 12, e.y() + 12, first, false);
+  w.pf.effect(Fx::Star, FxSize::Large, e.x() + 12, e.y() + 12, second, true);
 }
 
 void colour_stars(World& w, const Entity& e, int c) {

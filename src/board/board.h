@@ -74,7 +74,6 @@ void reset_block_fields(World& w, Entity& e, bool with_movecracked, bool with_dr
 // Alarm 1 of the level controller (haptic stop) and of the tutorial controller.
 void level_ctrl_alarm1(World& w, int frames);
 void tut_ctrl_alarm1(World& w, int frames);
-bool phone_vibrating(const World& w);
 
 void stop_move_sound(World& w);
 

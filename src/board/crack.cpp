@@ -1,11 +1,12 @@
 // Cracking: the shake after a successful crack roll, the turn into the cracked kind and its
 // fall, and the cracked kinds' own begin update (cracked mode falls again over a gap).
 #include "board/board.h"
+#include "state/feedback.h"
 
 namespace cubi::board {
 
 void colour_shake(World& w, Entity& e) {
-  w.sfx(S.shake);
+  sfx(w, S.shake);
   w.set_alarm(e, 3, 45);
 }
 
@@ -15,9 +16,9 @@ void colour_crack(World& w, Entity& e) {
   w.change_kind(e, K.cracked[c]);
   if (!e.alive) return;
   w.set_motion(e, kCrackFallSpeed, 270);
-  w.sfx(S.crack);
-  if (w.st.tutorial == 0 && phone_vibrating(w)) {
-    w.haptic(5);
+  sfx(w, S.crack);
+  if (w.st.tutorial == 0 && vibrations_on(w)) {
+    vibrate(w, 5);
     level_ctrl_alarm1(w, 30);
   }
 }

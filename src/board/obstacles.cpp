@@ -2,6 +2,7 @@
 // block that takes three hits, the tutorial's flashing target (the tutorial adds its step and
 // its flashing on top); and the inert game-over block.
 #include "board/board.h"
+#include "state/feedback.h"
 
 namespace cubi::board {
 
@@ -52,7 +53,7 @@ void tut_dud_middle(World& w, Entity& e) {
 void breakable_hit(World& w, Entity& b) {
   // One hit per 6-frame window, however long a block keeps touching.
   if (b.get(F_braekblockbeenhit) != 0) return;
-  w.sfx(S.crack);
+  sfx(w, S.crack);
   w.set_alarm(b, 2, 6);
   double hits = b.get(F_hitsprchange);
   double points;

@@ -1,6 +1,7 @@
 // Line removal: the double tap (desktop: right button) on a colour block takes away the
 // blocks that continue its colour in each of the four directions, and scores them.
 #include "board/board.h"
+#include "state/feedback.h"
 
 namespace cubi::board {
 
@@ -18,8 +19,8 @@ void colour_double_tap(World& w, Entity& e) {
   Record& st = w.st;
   int c = colour_index(e.kind);
   if (st.levellost != 0 || c < 0) return;
-  w.haptic(31);
-  if (phone_vibrating(w)) {
+  vibrate(w, 31);
+  if (vibrations_on(w)) {
     if (st.tutorial == 0)
       level_ctrl_alarm1(w, 30);
     else if (st.tutorial == 1)
@@ -60,7 +61,7 @@ void colour_double_tap(World& w, Entity& e) {
     e.set(F_directionmoving, 1);
     w.set_alarm(e, 2, kTapLock);
   }
-  if (st.scoreflashdisplay > 0) w.sfx(S.take);
+  if (st.scoreflashdisplay > 0) sfx(w, S.take);
 }
 
 void red_middle(World& w, Entity& e) {

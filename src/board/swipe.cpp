@@ -4,6 +4,7 @@
 
 #include "board/board.h"
 #include "game/slots.h"
+#include "state/feedback.h"
 
 namespace cubi::board {
 
@@ -72,7 +73,7 @@ void stop_here(Entity& e) {
 
 void base_create(World& w, Entity& e) {
   // The plain base entity: it takes no part in play and parks below the board.
-  if (!w.network_connected() && !w.exists(K.credits)) w.create(K.credits, 158, 32);
+  if (!w.pf.network_connected() && !w.exists(K.credits)) w.create(K.credits, 158, 32);
   e.set(F_droperblocker, 0);
   w.set_pos(e, 0, 640);
   reset_block_fields(w, e, true, true);
@@ -128,18 +129,18 @@ void base_step(World& w, Entity& e) {
     double bam = e.get(F_blockautomove);
     if ((bam == 1 || bam == 2) && e.speed > 0) {
       if (bam == 1)
-        w.effect(Fx::Spark, FxSize::Small, e.x() + 16, e.y() + 15, 0xFFFF00, true);
+        w.pf.effect(Fx::Spark, FxSize::Small, e.x() + 16, e.y() + 15, 0xFFFF00, true);
       else
-        w.effect(Fx::Spark, FxSize::Small, e.x() + 15, e.y() + 16, 0xFFFF00, true);
-      if (st.dumpermode != 1) w.sfx(S.move);
+        w.pf.effect(Fx::Spark, FxSize::Small, e.x() + 15, e.y() + 16, 0xFFFF00, true);
+      if (st.dumpermode != 1) sfx(w, S.move);
     }
   }
   w.st.overalscorebak = st.score;
-  if (w.is_phone() && e.get(F_droperblocker) != 1) {
-    if (is1(e, F_playermovedbloc)) w.haptic(34);
+  if (w.pf.is_phone() && e.get(F_droperblocker) != 1) {
+    if (is1(e, F_playermovedbloc)) vibrate(w, 34);
     if (e.speed == 0 && e.get(F_playermovedbloc) == 0 && st.tutorial == 0) level_ctrl_alarm1(w, 2);
   }
-  if (st.dumpermode == 1 && is1(e, F_playermovedbloc)) w.sfx(S.move);
+  if (st.dumpermode == 1 && is1(e, F_playermovedbloc)) sfx(w, S.move);
 }
 
 // Block drop mode: an intact block over a free place drops now and then on its own.
@@ -210,7 +211,7 @@ enum class Against { Block, Any, Obstacle };
 // a tutorial dud.
 void family_stop(World& w, Entity& e, Entity& o, Against a) {
   const Record& st = w.st;
-  if (a != Against::Obstacle || st.dumpermode != 1) w.haptic(97);
+  if (a != Against::Obstacle || st.dumpermode != 1) vibrate(w, 97);
   stop_move_sound(w);
   if (is1(e, F_touched)) {
     for (FieldId f : kDirs) {
@@ -225,7 +226,7 @@ void family_stop(World& w, Entity& e, Entity& o, Against a) {
         e.xstart = e.x();
       else
         e.ystart = e.y();
-      w.sfx(S.collide);
+      sfx(w, S.collide);
     }
   }
   e.set(F_BlockEffect, 0);
@@ -234,13 +235,13 @@ void family_stop(World& w, Entity& e, Entity& o, Against a) {
   stop_here(e);
   snap_pair(w, e, o);
   if (a == Against::Any) e.set(F_blockautomove, 0);
-  if (st.dumpermode != 1) w.sfx(S.collide);
+  if (st.dumpermode != 1) sfx(w, S.collide);
 }
 
 // The any-block's own stop: both snapped, blockautomove cleared at the end, the stop sound in
 // every mode.
 void any_stop(World& w, Entity& e, Entity& o, bool obstacle) {
-  if (!obstacle || w.st.dumpermode != 1) w.haptic(97);
+  if (!obstacle || w.st.dumpermode != 1) vibrate(w, 97);
   stop_move_sound(w);
   if (is1(e, F_touched)) {
     for (FieldId f : kDirs) {
@@ -254,7 +255,7 @@ void any_stop(World& w, Entity& e, Entity& o, bool obstacle) {
         e.xstart = e.x();
       else
         e.ystart = e.y();
-      w.sfx(S.collide);
+      sfx(w, S.collide);
     }
   }
   e.set(F_BlockEffect, 0);
@@ -262,7 +263,7 @@ void any_stop(World& w, Entity& e, Entity& o, bool obstacle) {
   stop_here(e);
   snap_pair(w, e, o);
   e.set(F_blockautomove, 0);
-  w.sfx(S.collide);
+  sfx(w, S.collide);
 }
 
 void resolve(World& w, Entity& a, Entity& b) {
@@ -295,9 +296,6 @@ void reset_block_fields(World&, Entity& e, bool with_movecracked, bool with_drop
   e.set(F_endy, e.y());
 }
 
-bool phone_vibrating(const World& w) {
-  return w.is_phone() && w.st.vibrations == 1;
-}
 void level_ctrl_alarm1(World& w, int frames) {
   set_alarm_of(w, K.level_ctrl, w.module_state<Hints>().level_ctrl, 1, frames);
 }
@@ -306,7 +304,7 @@ void tut_ctrl_alarm1(World& w, int frames) {
 }
 
 void stop_move_sound(World& w) {
-  if (w.sound_playing(S.move)) w.sound_stop(S.move);
+  if (w.pf.sound_playing(S.move)) w.pf.sound_stop(S.move);
 }
 
 void register_slide(Entity& e) {
@@ -411,7 +409,7 @@ void stop_at_obstacle(World& w, Entity& block, Entity& obstacle) {
 }
 
 void obstacle_stop(World& w, Entity& e) {
-  w.haptic(97);
+  vibrate(w, 97);
   e.set(F_blockautomove, 0);
   e.set(F_BlockEffect, 0);
   e.set(F_playermovedbloc, 0);
@@ -435,7 +433,7 @@ void obstacle_stop(World& w, Entity& e) {
         e.ystart = e.y();
     }
     // Only a swiped block makes the stop sound; one only tapped before it fell does not.
-    if (swiped) w.sfx(S.collide);
+    if (swiped) sfx(w, S.collide);
   }
   w.snap(e);
   e.speed = 0;

@@ -2,6 +2,7 @@
 #include "game/fields.h"
 #include "levels/levels.h"
 #include "runtime/format.h"
+#include "state/feedback.h"
 
 namespace cubi::levels {
 
@@ -29,7 +30,7 @@ void controller_create(World& w, Entity& e) {
   e.set(F_waitingforcount, 0);
   if (!w.exists(K.hud)) w.create(K.hud, -32, -32);
   for (const Colour& c : kColours) w.st.*c.count = 0;
-  if (w.sound_playing(S.gamemusic)) w.sound_stop(S.gamemusic);
+  if (w.pf.sound_playing(S.gamemusic)) w.pf.sound_stop(S.gamemusic);
 }
 
 // Any-block placer: now and then, while the bonus is on, with a cap on live any-blocks.
@@ -74,7 +75,7 @@ void controller_step(World& w, Entity&) {
 
 bool any_track_playing(World& w) {
   for (int t = 1; t <= 4; ++t)
-    if (w.sound_playing(track(t))) return true;
+    if (w.pf.sound_playing(track(t))) return true;
   return false;
 }
 
@@ -93,7 +94,7 @@ void controller_end_step(World& w, Entity& e) {
   if (st.Countbeforecheck < 501) st.Countbeforecheck += 1;
   if (st.randomizecount > 8200) {
     for (int t = 1; t <= 4; ++t)
-      if (w.sound_playing(track(t))) w.sound_stop(track(t));
+      if (w.pf.sound_playing(track(t))) w.pf.sound_stop(track(t));
     st.randomizecount = 8207;
     // Both chances of a row must come up; the first row that does wins.
     struct Pick {
@@ -102,7 +103,7 @@ void controller_end_step(World& w, Entity& e) {
     static const Pick picks[] = {{5, 3, 4}, {3, 5, 3}, {12, 7, 1}, {5, 3, 2}};
     for (const Pick& p : picks) {
       if (w.chance(p.a) && w.chance(p.b)) {
-        w.sound_loop(track(p.track));
+        w.pf.sound_loop(track(p.track));
         st.randomizecount = 0;
         st.musicplaying = p.track;
         return;
@@ -115,7 +116,7 @@ void controller_end_step(World& w, Entity& e) {
     const double m = st.musicplaying;
     if (m == 1 || m == 2 || m == 3 || m == 4) {
       SoundId s = track(int(m));
-      if (!w.sound_playing(s)) w.sound_loop(s);
+      if (!w.pf.sound_playing(s)) w.pf.sound_loop(s);
     }
   }
 }
@@ -227,10 +228,7 @@ void register_controller(Registry& reg) {
       .on(Ev::Step, controller_step)
       .on(Ev::EndStep, controller_end_step)
       .on(Ev::Draw, controller_draw)
-      .on_alarm(1,
-                [](World& w, Entity&) {
-                  if (w.st.vibrations == 1) w.haptic_stop();
-                })
+      .on_alarm(1, [](World& w, Entity&) { stop_vibrating(w); })
       .on_alarm(6,
                 [](World& w, Entity& e) {
                   e.set(F_setalarmonce, 0);

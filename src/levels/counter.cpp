@@ -131,7 +131,7 @@ void counter_press(World& w, Entity& e) {
     w.st.blocktotallives = 0;
     return;
   }
-  w.flush_textures();
+  w.pf.flush_textures();
   w.restart_screen();
 }
 

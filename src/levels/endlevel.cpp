@@ -3,6 +3,7 @@
 #include "game/fields.h"
 #include "levels/levels.h"
 #include "progress/saves.h"
+#include "state/feedback.h"
 
 namespace cubi::levels {
 
@@ -15,7 +16,7 @@ constexpr FieldId F_tapped = fid("summorytapped");
 
 void check_create(World& w, Entity& e) {
   w.set_pos(e, 0, 640);
-  if (w.sound_playing(S.gamemusic)) w.sound_stop(S.gamemusic);
+  if (w.pf.sound_playing(S.gamemusic)) w.pf.sound_stop(S.gamemusic);
   w.st.bestthescorecomplete = 0;
   w.st.fireworkshow = 0;
   w.st.closesummory = 0;
@@ -46,7 +47,7 @@ void check_step(World& w, Entity& e) {
   Record& st = w.st;
   if (st.levelcomplete == 1) {
     for (int t = 1; t <= 4; ++t)
-      if (w.sound_playing(track(t))) w.sound_stop(track(t));
+      if (w.pf.sound_playing(track(t))) w.pf.sound_stop(track(t));
   }
   if (st.fireworkshow > 0 && st.beatscore == 0 && cleared(w)) {
     w.set_alarm(e, 0, 1);
@@ -103,8 +104,8 @@ const FireworkRow kFireworks[12] = {
 };
 
 void firework_haptic(World& w, int n) {
-  if (!w.is_phone() || w.st.vibrations != 1) return;
-  w.haptic(n);
+  if (!vibrations_on(w)) return;
+  w.pf.haptic(n);
   set_haptics_timer(w, 14);
 }
 
@@ -120,17 +121,17 @@ void fireworks_tick(World& w, Entity& e) {
     const FireworkRow& r = kFireworks[i];
     if (!w.chance(r.odds)) continue;
     for (int b = 0; b < r.bursts; ++b)
-      w.effect(r.b[b].fx, FxSize::Medium, r.b[b].x, r.b[b].y, r.b[b].c, true);
-    if (i == 9 && w.chance(10)) w.sfx(S.rand1);
-    if (i == 11) w.sfx(S.mortar);
+      w.pf.effect(r.b[b].fx, FxSize::Medium, r.b[b].x, r.b[b].y, r.b[b].c, true);
+    if (i == 9 && w.chance(10)) sfx(w, S.rand1);
+    if (i == 11) sfx(w, S.mortar);
     if (r.haptic) firework_haptic(w, r.haptic);
   }
-  if (!w.sound_playing(S.takeoff)) {
+  if (!w.pf.sound_playing(S.takeoff)) {
     if (w.chance(25)) {
-      w.sfx(S.takeoff);
+      sfx(w, S.takeoff);
       w.set_alarm(e, 2, 8);
-    } else if (!w.sound_playing(S.takeoff1) && w.chance(25)) {
-      w.sfx(S.takeoff1);
+    } else if (!w.pf.sound_playing(S.takeoff1) && w.chance(25)) {
+      sfx(w, S.takeoff1);
       w.set_alarm(e, 2, 8);
     }
   }
@@ -142,11 +143,11 @@ void fireworks_tick(World& w, Entity& e) {
 }
 
 void bang(World& w, Entity&) {
-  if (w.sound_playing(S.bang)) return;
+  if (w.pf.sound_playing(S.bang)) return;
   if (w.chance(3))
-    w.sfx(S.bang);
+    sfx(w, S.bang);
   else
-    w.sfx(S.bang2);
+    sfx(w, S.bang2);
 }
 
 void summary_opens(World& w, Entity&) {
@@ -206,7 +207,7 @@ void winner_create(World& w, Entity& e) {
 }
 
 void winner_music(World& w, Entity&) {
-  if (!w.sound_playing(S.gamemusic) && w.st.music == 0) w.sound_loop(S.gamemusic);
+  if (!w.pf.sound_playing(S.gamemusic) && w.st.music == 0) w.pf.sound_loop(S.gamemusic);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ const int kFillOdds[9][6] = {
 void make_color_create(World& w, Entity& e) {
   if (!w.exists(K.setep)) {
     // Screen start: drop stale textures before the first board draws.
-    w.flush_textures();
+    w.pf.flush_textures();
     w.create(K.setep, 0, 640);
   }
   if (!w.exists(K.main_lvl_count)) w.create(K.main_lvl_count, 0, 640);

@@ -114,7 +114,7 @@ void dumper_press(World& w, Entity& e) {
   if (w.st.dumplevellost != 1 || w.st.drawinfoonexit == 1 || e.get(F_restarting) == 1) return;
   e.set(F_restarting, 1);
   w.st.blocktotallives -= 1;
-  w.flush_textures();
+  w.pf.flush_textures();
   // With no life left the level counter ends the game in this frame's main update.
   w.restart_screen();
 }
@@ -227,7 +227,7 @@ void betterluck_press(World& w, Entity& e) {
     return;
   }
   w.st.roomcouterforrest = 1;
-  w.flush_textures();
+  w.pf.flush_textures();
   w.restart_screen();
 }
 

@@ -210,9 +210,9 @@ void go_back_a_page(World& w) {
 
 void achbutton_step(World& w, Entity& e) {
   button_hover(w, e);
-  if (w.device() != DeviceKind::Android) return;
-  if (w.st.tutorialfinish >= 1) w.games_post_achievement(service_achievement_id(w, 2), 100);
-  if (w.st.timesplayed >= 10) w.games_post_achievement(service_achievement_id(w, 3), 100);
+  if (w.pf.device() != DeviceKind::Android) return;
+  if (w.st.tutorialfinish >= 1) w.pf.games_post_achievement(service_achievement_id(w, 2), 100);
+  if (w.st.timesplayed >= 10) w.pf.games_post_achievement(service_achievement_id(w, 3), 100);
 }
 
 void achbutton_press(World& w, Entity&) {

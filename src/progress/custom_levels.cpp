@@ -13,6 +13,7 @@
 #include "runtime/whole.h"
 #include "runtime/world.h"
 #include "state/colours.h"
+#include "state/feedback.h"
 
 namespace cubi {
 
@@ -291,8 +292,8 @@ void button_create(World& w, Entity& e) {
 }
 
 void button_press(World& w, Entity& e) {
-  w.haptic(3);
-  w.sfx(S_click);
+  vibrate(w, 3);
+  sfx(w, S_click);
   int n = level_of_kind(K_button, e.kind);
   begin_custom_mode(w);
   w.st.maingameclock = 0;
@@ -301,13 +302,13 @@ void button_press(World& w, Entity& e) {
 }
 
 void button_step(World& w, Entity& e) {
-  if (!w.is_phone()) e.image_index = w.pointer_over(e) ? 1 : 0;
+  if (!w.pf.is_phone()) e.image_index = w.pointer_over(e) ? 1 : 0;
 }
 
 void button_draw(World& w, Entity& e) {
   int n = level_of_kind(K_button, e.kind);
   w.draw_self(e).plain = e.has_box();
-  const std::string& name = custom_level(n, w.pf().assets).name;
+  const std::string& name = custom_level(n, w.pf.assets()).name;
   std::string label = "Level " + std::to_string(n);
   if (!name.empty() && name.size() <= 16) label = std::to_string(n) + ". " + name;
   if (e.has_box())
@@ -358,7 +359,7 @@ void error_draw(World& w, Entity& e) {
   w.draw_rect(16, 240, 400, 400, kBlack);
   w.draw_text(208, 270, "Custom level " + std::to_string(n) + " could not be loaded.", kYellow,
               HAlign::Center, VAlign::Middle);
-  const std::string& err = custom_level(n, w.pf().assets).error;
+  const std::string& err = custom_level(n, w.pf.assets()).error;
   // The reason, cut into lines that fit the panel.
   constexpr size_t kWidth = 40;
   double y = 310;
@@ -392,10 +393,10 @@ void custom_layout(World& w) {
   }
   // The level controller and the level counter, as the first fill placeholder of a random
   // board would make them.
-  w.flush_textures();
+  w.pf.flush_textures();
   w.create(K_controller, 0, 640);
   w.create(K_counter, 0, 640);
-  const CustomLevel& lv = custom_level(n, w.pf().assets);
+  const CustomLevel& lv = custom_level(n, w.pf.assets());
   for (int row = 0; row < kBoardRows; ++row)
     for (int col = 0; col < kBoardCols; ++col)
       if (KindId k = kind_of_cell(lv.at(col, row)); k != kNoKind) w.create(k, col * 32, row * 32);

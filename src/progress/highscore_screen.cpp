@@ -39,9 +39,9 @@ void highscore_begin(World& w, Entity& e) {
   if (w.st.menutohighscore != 0) return;
   highscore_post_mode_board(w);
   highscore_offer(w, highscore_entry_name(w), w.st.score);
-  if (w.games_available()) {
-    w.games_post_score(leaderboard_id(w, Leaderboard::Main), w.st.score);
-    w.games_show_leaderboards();
+  if (w.pf.games_available()) {
+    w.pf.games_post_score(leaderboard_id(w, Leaderboard::Main), w.st.score);
+    w.pf.games_show_leaderboards();
   }
   w.set_alarm(e, 0, 25);
 }
@@ -69,7 +69,7 @@ void highscore_draw(World& w, Entity& e) {
     }
   }
   if (e.get(F_canleave) == 1)
-    w.draw_text(210, 565, w.is_phone() ? "Tap to continue." : "Click to continue.", kWhite,
+    w.draw_text(210, 565, w.pf.is_phone() ? "Tap to continue." : "Click to continue.", kWhite,
                 HAlign::Center);
 }
 

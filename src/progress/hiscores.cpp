@@ -25,7 +25,7 @@ std::string highscore_entry_name(const World& w) {
 HiTable highscore_table(World& w) {
   if (w.st.hiscoretable.empty()) {
     std::string bytes;
-    if (!w.file_read(kHiFile, bytes)) bytes.clear();
+    if (!w.pf.file_read(kHiFile, bytes)) bytes.clear();
     w.st.hiscoretable = hiscore_format(hiscore_parse(bytes));
   }
   return hiscore_parse(w.st.hiscoretable);
@@ -35,7 +35,7 @@ void highscore_offer(World& w, const std::string& name, double score) {
   HiTable t = highscore_table(w);
   if (hiscore_insert(t, name, score) < 0) return;
   w.st.hiscoretable = hiscore_format(t);
-  w.file_write(kHiFile, w.st.hiscoretable);
+  w.pf.file_write(kHiFile, w.st.hiscoretable);
 }
 
 void highscore_clear(World& w) {
@@ -43,18 +43,18 @@ void highscore_clear(World& w) {
 }
 
 void highscore_write_placeholder(World& w) {
-  if (w.file_exists(kHiFile)) w.file_delete(kHiFile);
+  if (w.pf.file_exists(kHiFile)) w.pf.file_delete(kHiFile);
   IniDoc doc;
   doc.set_text("SpaceHolder", "Highscores", "Just remaking the file will be over written");
-  w.file_write(kHiFile, doc.str());
+  w.pf.file_write(kHiFile, doc.str());
 }
 
 void highscore_post_mode_board(World& w) {
   if (w.st.customlevels == 1) return;
   if (w.st.sandboxmode == 1)
-    w.games_post_score(leaderboard_id(w, Leaderboard::Sandbox), w.st.score);
+    w.pf.games_post_score(leaderboard_id(w, Leaderboard::Sandbox), w.st.score);
   else if (w.st.maingamestarted == 1)
-    w.games_post_score(leaderboard_id(w, Leaderboard::Main), w.st.score);
+    w.pf.games_post_score(leaderboard_id(w, Leaderboard::Main), w.st.score);
 }
 
 }  // namespace cubi

@@ -11,6 +11,7 @@
 #include "progress/saves_detail.h"
 #include "runtime/world.h"
 #include "services/config.h"
+#include "state/feedback.h"
 
 namespace cubi {
 
@@ -163,9 +164,9 @@ void keyboard_begin(World& w, Entity& e) {
 }
 
 void enter_pressed(World& w) {
-  w.sfx(S_click);
-  if (w.device() == DeviceKind::Android)
-    w.games_post_achievement(service_achievement_id(w, 1), 100);
+  sfx(w, S_click);
+  if (w.pf.device() == DeviceKind::Android)
+    w.pf.games_post_achievement(service_achievement_id(w, 1), 100);
   name_from_typed(w);
   save_game_name(w);
 }
@@ -173,7 +174,7 @@ void enter_pressed(World& w) {
 void enter_released(World& w) {
   w.st.drawkeyboard = 0;
   w.st.endkeyboard = 2;
-  w.haptic(3);
+  vibrate(w, 3);
 }
 
 void keyboard_step(World& w, Entity& e) {
@@ -205,7 +206,7 @@ void key_begin(World& w, Entity& e) {
 }
 
 void key_press(World& w, Entity&) {
-  w.sfx(S_click);
+  sfx(w, S_click);
 }
 
 void charkey_step(World& w, Entity& e) {
@@ -230,7 +231,7 @@ void charkey_release(World& w, Entity& e) {
   if (utf8_length(typed(w)) < kNameChars) {
     utf8_append(typed(w), unsigned(e.get(F_currentKey)));
     if (kb->get(F_altLock) == 0) kb->set(F_capsLock, 0);
-    w.haptic(3);
+    vibrate(w, 3);
   }
   name_from_typed(w);
 }
@@ -268,7 +269,7 @@ void caps_step(World& w, Entity& e) {
 
 void caps_release(World& w, Entity&) {
   if (Entity* kb = keyboard(w)) kb->set(F_capsLock, kb->get(F_capsLock) == 1 ? 0 : 1);
-  w.haptic(3);
+  vibrate(w, 3);
 }
 
 void caps_draw(World& w, Entity& e) {
@@ -288,7 +289,7 @@ void alt_release(World& w, Entity&) {
     kb->set(F_altLock, kb->get(F_altLock) == 1 ? 0 : 1);
     kb->set(F_capsLock, 0);
   }
-  w.haptic(3);
+  vibrate(w, 3);
 }
 
 void alt_draw(World& w, Entity& e) {
@@ -299,7 +300,7 @@ void alt_draw(World& w, Entity& e) {
 
 void space_release(World& w, Entity&) {
   if (utf8_length(typed(w)) < kNameChars) typed(w) += ' ';
-  w.haptic(3);
+  vibrate(w, 3);
   name_from_typed(w);
 }
 
@@ -319,14 +320,14 @@ void delete_step(World& w, Entity& e) {
   if (e.get(F_holdTimer) > 40) {
     e.set(F_holdTimer, e.get(F_holdTimer) - 10);
     utf8_pop_back(typed(w));
-    w.sound_play(S_type);
+    w.pf.sound_play(S_type);
     name_from_typed(w);
   }
 }
 
 void delete_release(World& w, Entity&) {
   utf8_pop_back(typed(w));
-  w.haptic(3);
+  vibrate(w, 3);
   name_from_typed(w);
 }
 

@@ -3,6 +3,7 @@
 #include "progress/progress_module.h"
 #include "progress/saves.h"
 #include "runtime/world.h"
+#include "state/feedback.h"
 
 namespace cubi {
 
@@ -11,12 +12,12 @@ SoundId S_click = -1;
 }  // namespace
 
 void press_feedback(World& w) {
-  w.haptic(3);
-  w.sfx(S_click);
+  vibrate(w, 3);
+  sfx(w, S_click);
 }
 
 void button_hover(World& w, Entity& e) {
-  if (!w.is_phone()) e.image_index = w.pointer_over(e) ? 1 : 0;
+  if (!w.pf.is_phone()) e.image_index = w.pointer_over(e) ? 1 : 0;
 }
 
 void draw_button(World& w, const Entity& e, const char* label) {

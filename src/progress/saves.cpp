@@ -64,9 +64,9 @@ const NumKey kStats[] = {
 // a regular file): its keys are unknown, so it is left exactly as it is and not written.
 IniDoc read_doc(World& w, const char* file, bool* held = nullptr) {
   std::string bytes;
-  bool ok = w.file_read(file, bytes);
+  bool ok = w.pf.file_read(file, bytes);
   if (!ok) bytes.clear();
-  if (held) *held = !ok && w.file_exists(file);
+  if (held) *held = !ok && w.pf.file_exists(file);
   return IniDoc::parse(bytes);
 }
 
@@ -118,7 +118,7 @@ void load_ach(World& w) {
 }
 
 void load_options(World& w) {
-  if (!w.file_exists(kSettingsFile)) return;
+  if (!w.pf.file_exists(kSettingsFile)) return;
   IniDoc doc = read_doc(w, kSettingsFile);
   for (const NumKey& k : kSettings) read_key(doc, kSettingsSection, k, w.st);
   read_key(doc, kSettingsSection, kGlobal6, w.st);
@@ -129,7 +129,7 @@ void save_ach(World& w) {
   IniDoc doc = read_doc(w, kStatsFile, &held);
   if (held) return;
   for (const NumKey& k : kStats) write_key(doc, kStatsSection, k, w.st);
-  w.file_write(kStatsFile, doc.str());
+  w.pf.file_write(kStatsFile, doc.str());
 }
 
 void save_options(World& w) {
@@ -137,7 +137,7 @@ void save_options(World& w) {
   IniDoc doc = read_doc(w, kSettingsFile, &held);
   if (held) return;
   for (const NumKey& k : kSettings) write_key(doc, kSettingsSection, k, w.st);
-  w.file_write(kSettingsFile, doc.str());
+  w.pf.file_write(kSettingsFile, doc.str());
 }
 
 void save_game_name(World& w) {
@@ -145,7 +145,7 @@ void save_game_name(World& w) {
   IniDoc doc = read_doc(w, kUserFile, &held);
   if (held) return;
   doc.set_text(kUserSection, "Name", w.st.addedtext);
-  w.file_write(kUserFile, doc.str());
+  w.pf.file_write(kUserFile, doc.str());
 }
 
 void save_global6(World& w) {
@@ -153,7 +153,7 @@ void save_global6(World& w) {
   IniDoc doc = read_doc(w, kSettingsFile, &held);
   if (held) return;
   write_key(doc, kSettingsSection, kGlobal6, w.st);
-  w.file_write(kSettingsFile, doc.str());
+  w.pf.file_write(kSettingsFile, doc.str());
 }
 
 namespace {
@@ -184,7 +184,7 @@ std::string unsaved_line(World& w) {
   std::string list;
   int n = 0;
   for (const auto& k : kKept) {
-    if (w.file_kept(*k.file)) continue;
+    if (w.pf.file_kept(*k.file)) continue;
     list += (n++ == 0 ? "" : ", ") + std::string(k.what);
   }
   if (n == 0) return "";

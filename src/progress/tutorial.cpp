@@ -12,6 +12,7 @@
 #include "runtime/world.h"
 #include "services/config.h"
 #include "state/colours.h"
+#include "state/feedback.h"
 
 namespace cubi {
 
@@ -202,7 +203,7 @@ void button_draw(World& w, Entity& e) {
 }
 
 void button_step(World& w, Entity& e) {
-  if (!w.is_phone()) e.image_index = w.pointer_over(e) ? 1 : 0;
+  if (!w.pf.is_phone()) e.image_index = w.pointer_over(e) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- the controller
@@ -213,7 +214,7 @@ void ctrl_create(World& w, Entity&) {
   w.st.maingameclock = 0;
   w.st.BlockMainCountLvls = 1;
   w.st.tutinfo = 1;
-  w.ads_banner(-884, -844);  // hidden for the whole tutorial
+  w.pf.ads_banner(-884, -844);  // hidden for the whole tutorial
 }
 
 void ctrl_step(World& w, Entity&) {
@@ -224,10 +225,10 @@ void ctrl_step(World& w, Entity&) {
   } else {
     w.st.maingametotalclock += 1;
   }
-  if (w.device() == DeviceKind::Android && w.st.achblocksdestroyed >= 6)
-    w.games_post_achievement(service_achievement_id(w, kAchTutorialRows), 100);
+  if (w.pf.device() == DeviceKind::Android && w.st.achblocksdestroyed >= 6)
+    w.pf.games_post_achievement(service_achievement_id(w, kAchTutorialRows), 100);
   // Step 16 is about the games service, which only phones have.
-  if (w.st.tutinfo == 16 && !w.is_phone()) w.st.tutinfo = 17;
+  if (w.st.tutinfo == 16 && !w.pf.is_phone()) w.st.tutinfo = 17;
 }
 
 void ctrl_end_step(World& w, Entity&) {
@@ -284,7 +285,7 @@ void ctrl_press(World& w, Entity& e) {
       step14_action(w);
       break;
     case 14: step14_action(w); break;
-    case 15: w.st.tutinfo = w.is_phone() ? 16 : 17; break;
+    case 15: w.st.tutinfo = w.pf.is_phone() ? 16 : 17; break;
     case 16: w.st.tutinfo = 17; break;
     case 17:
       set_difficulty(w, 1);
@@ -303,7 +304,7 @@ void ctrl_alarm0(World& w, Entity&) {
 }
 
 void ctrl_alarm1(World& w, Entity&) {
-  if (w.st.vibrations == 1) w.haptic_stop();
+  stop_vibrating(w);
 }
 
 // Lines centred on x, the first at y, the rest below it.
@@ -331,7 +332,7 @@ void ctrl_draw(World& w, Entity&) {
   if (step == 1) w.st.achblocksdestroyed = 0;
   w.draw_sprite(S_clock, 0, 134, 608);
   w.draw_text(210, 613, format_number(w.st.maingameclock), kYellow);
-  bool phone = w.is_phone();
+  bool phone = w.pf.is_phone();
   if (step == 12) {
     draw_lines(w, tutorial_lines(12, phone), 185, 164);
   } else if (step == 14) {
@@ -366,7 +367,7 @@ void target_create(World& w, Entity& e) {
 void target_step(World& w, Entity& e) {
   if (g_target_step) g_target_step(w, e);
   if (!e.alive) return;
-  if (w.chance(14)) w.effect(Fx::Ring, FxSize::Small, e.x() + 16, e.y() + 16, kGreen, true);
+  if (w.chance(14)) w.pf.effect(Fx::Ring, FxSize::Small, e.x() + 16, e.y() + 16, kGreen, true);
 }
 
 void target_middle(World& w, Entity& e) {

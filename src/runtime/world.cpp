@@ -44,32 +44,8 @@ double vec_dir(double h, double v) {
 
 }  // namespace
 
-const char* fx_name(Fx f) {
-  switch (f) {
-    case Fx::Spark: return "spark";
-    case Fx::Star: return "star";
-    case Fx::Smoke: return "smoke";
-    case Fx::SmokeUp: return "smokeup";
-    case Fx::Cloud: return "cloud";
-    case Fx::Firework: return "firework";
-    case Fx::Explosion: return "explosion";
-    case Fx::Ring: return "ring";
-    case Fx::Flare: return "flare";
-  }
-  return "?";
-}
-
-const char* fx_size_name(FxSize s) {
-  switch (s) {
-    case FxSize::Small: return "small";
-    case FxSize::Medium: return "medium";
-    case FxSize::Large: return "large";
-  }
-  return "?";
-}
-
-World::World(const Registry& reg, const Platform& pf, uint64_t seed)
-    : rng(seed), randomize_seed(seed), reg_(reg), pf_(pf) {
+World::World(const Registry& reg, const Platform& platform, uint64_t seed)
+    : rng(seed), pf(reg, platform), randomize_seed(seed), reg_(reg) {
   if (!reg.finalized()) {
     std::fprintf(stderr, "internal error: registry used before finalize()\n");
     std::abort();
@@ -88,8 +64,7 @@ World::~World() = default;
 bool World::step(const std::vector<InputEvent>& input) {
   if (quit_) return false;
   ++frame_;
-  if (pf_.sound) pf_.sound->advance(frame_);
-  if (pf_.games) pf_.games->advance(frame_);
+  pf.advance(frame_);
   phase(Ev::BeginStep);
   alarm_phase();
 
@@ -269,7 +244,7 @@ void World::end_of_frame() {
   }
   list_.resize(w);
   if (quit_) {
-    record({PfEvent::Quit});
+    pf.quit_started();
     return;
   }
   if (pending_restart_game_) {
@@ -528,12 +503,9 @@ void World::enter_screen_now(ScreenId s) {
   clear_entities();
   backdrop = {};
   typing = false;  // a keyboard left behind with its screen types nothing more
-  if (pf_.effects) pf_.effects->clear();
   screen_ = s;
   ++screen_starts_;
-  PfEvent ev{PfEvent::Screen};
-  ev.a = s;
-  record(ev);
+  pf.screen_started(s);
   const ScreenDef& d = reg_.screen_def(s);
   if (d.layout) d.layout(*this);
 }
@@ -604,198 +576,7 @@ DrawItem& World::draw_rect(double x1, double y1, double x2, double y2, Color c, 
   return draws_.back();
 }
 
-// ---------------------------------------------------------------- platform calls
-
-void World::sound_play(SoundId s) {
-  if (s < 0) return;
-  if (pf_.sound) pf_.sound->play(s, false);
-  PfEvent ev{PfEvent::Sound};
-  ev.a = s;
-  record(ev);
-}
-
-void World::sound_loop(SoundId s) {
-  if (s < 0) return;
-  if (pf_.sound) pf_.sound->play(s, true);
-  PfEvent ev{PfEvent::Loop};
-  ev.a = s;
-  record(ev);
-}
-
-void World::sound_stop(SoundId s) {
-  if (s < 0) return;
-  if (pf_.sound) pf_.sound->stop(s);
-  PfEvent ev{PfEvent::Stop};
-  ev.a = s;
-  record(ev);
-}
-
-bool World::sound_playing(SoundId s) {
-  return s >= 0 && pf_.sound && pf_.sound->playing(s);
-}
-
-void World::sfx(SoundId s) {
-  if (st.gamesound == 1 && !sound_playing(s)) sound_play(s);
-}
-
-void World::haptic_raw(int n) {
-  if (pf_.haptics) pf_.haptics->effect(n);
-  PfEvent ev{PfEvent::Haptic};
-  ev.a = n;
-  record(ev);
-}
-
-void World::haptic(int n) {
-  if (is_phone() && st.vibrations == 1) haptic_raw(n);
-}
-
-void World::haptic_stop() {
-  if (pf_.haptics) pf_.haptics->stop();
-  record({PfEvent::HapticStop});
-}
-
-DeviceKind World::device() const {
-  return pf_.device ? pf_.device->kind() : DeviceKind::Desktop;
-}
-
-bool World::network_connected() const {
-  return pf_.device && pf_.device->network_connected();
-}
-
-void World::keep_awake(bool on) {
-  if (pf_.device) pf_.device->keep_awake(on);
-}
-
-void World::effect(Fx type, FxSize size, double x, double y, Color c, bool above) {
-  if (pf_.effects) pf_.effects->create(type, size, x, y, c, above);
-  PfEvent ev{PfEvent::Effect};
-  ev.a = int(type);
-  ev.b = int(size) | (above ? 16 : 0);
-  ev.x = x;
-  ev.y = y;
-  ev.color = c;
-  record(ev);
-}
-
-bool World::file_read(const std::string& name, std::string& out) {
-  return pf_.storage && pf_.storage->read(name, out);
-}
-
-bool World::file_write(const std::string& name, const std::string& data) {
-  PfEvent ev{PfEvent::Write};
-  ev.s = name;
-  record(ev);
-  return pf_.storage && pf_.storage->write(name, data);
-}
-
-bool World::file_exists(const std::string& name) {
-  return pf_.storage && pf_.storage->exists(name);
-}
-
-bool World::file_delete(const std::string& name) {
-  PfEvent ev{PfEvent::Delete};
-  ev.s = name;
-  record(ev);
-  return pf_.storage && pf_.storage->remove(name);
-}
-
-bool World::file_kept(const std::string& name) {
-  return pf_.storage && pf_.storage->keeps(name);
-}
-
-bool World::games_available() {
-  return pf_.games && pf_.games->available();
-}
-bool World::games_signed_in() {
-  return pf_.games && pf_.games->signed_in();
-}
-
-void World::games_sign_in() {
-  if (pf_.games) pf_.games->sign_in();
-  record({PfEvent::GamesSignin});
-}
-
-void World::games_sign_out() {
-  if (pf_.games) pf_.games->sign_out();
-  record({PfEvent::GamesSignout});
-}
-
-void World::games_post_score(const std::string& board, double value) {
-  if (pf_.games) pf_.games->post_score(board, value);
-  PfEvent ev{PfEvent::PostScore};
-  ev.s = board;
-  ev.x = value;
-  record(ev);
-}
-
-void World::games_post_achievement(const std::string& id, double percent) {
-  if (pf_.games) pf_.games->post_achievement(id, percent);
-  PfEvent ev{PfEvent::PostAchievement};
-  ev.s = id;
-  ev.x = percent;
-  record(ev);
-}
-
-void World::games_show_leaderboards() {
-  if (pf_.games) pf_.games->show_leaderboards();
-  record({PfEvent::ShowLeaderboards});
-}
-
-void World::games_show_achievements() {
-  if (pf_.games) pf_.games->show_achievements();
-  record({PfEvent::ShowAchievements});
-}
-
-void World::ads_init(const std::string& unit) {
-  if (pf_.ads) pf_.ads->init(unit);
-  PfEvent ev{PfEvent::AdsInit};
-  ev.s = unit;
-  record(ev);
-}
-
-void World::ads_banner(double x, double y) {
-  if (pf_.ads) pf_.ads->banner(x, y);
-  PfEvent ev{PfEvent::AdsBanner};
-  ev.x = x;
-  ev.y = y;
-  record(ev);
-}
-
-void World::flush_textures() {
-  record({PfEvent::FlushTextures});
-}
-
-// ---------------------------------------------------------------- printing and hashing
-
-std::string World::format_event(const PfEvent& ev) const {
-  char col[16];
-  switch (ev.type) {
-    case PfEvent::Sound: return "sound " + reg_.sound_def(SoundId(ev.a)).name;
-    case PfEvent::Loop: return "loop " + reg_.sound_def(SoundId(ev.a)).name;
-    case PfEvent::Stop: return "stop " + reg_.sound_def(SoundId(ev.a)).name;
-    case PfEvent::Haptic: return "haptic " + std::to_string(ev.a);
-    case PfEvent::HapticStop: return "haptic stop";
-    case PfEvent::Effect:
-      std::snprintf(col, sizeof col, "#%06X", unsigned(ev.color));
-      return std::string("effect ") + fx_name(Fx(ev.a)) + " " + fx_size_name(FxSize(ev.b & 15)) +
-             " " + format_number(ev.x) + " " + format_number(ev.y) + " " + col;
-    case PfEvent::AdsInit: return "ads init " + ev.s;
-    case PfEvent::AdsBanner: return "ads banner " + format_number(ev.x) + " " + format_number(ev.y);
-    case PfEvent::GamesSignin: return "games signin";
-    case PfEvent::GamesSignout: return "games signout";
-    case PfEvent::PostScore: return "games post-score " + ev.s + " " + format_number(ev.x);
-    case PfEvent::PostAchievement:
-      return "games post-achievement " + ev.s + " " + format_number(ev.x);
-    case PfEvent::ShowLeaderboards: return "games show-leaderboards";
-    case PfEvent::ShowAchievements: return "games show-achievements";
-    case PfEvent::Write: return "write " + ev.s;
-    case PfEvent::Delete: return "delete " + ev.s;
-    case PfEvent::Screen: return "screen " + reg_.screen_def(ScreenId(ev.a)).name;
-    case PfEvent::FlushTextures: return "flush-textures";
-    case PfEvent::Quit: return "quit";
-  }
-  return "?";
-}
+// ---------------------------------------------------------------- hashing
 
 namespace {
 struct Fnv {

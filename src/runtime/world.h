@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "runtime/draw.h"
 #include "runtime/entity.h"
+#include "runtime/platform_calls.h"
 #include "runtime/registry.h"
 #include "runtime/rng.h"
 #include "runtime/slots.h"
@@ -19,37 +20,6 @@
 #include "state/record.h"
 
 namespace cubi {
-
-// A platform call as the runner prints it ("sound clickbuttons", "haptic 3", ...).
-struct PfEvent {
-  enum Type : uint8_t {
-    Sound,
-    Loop,
-    Stop,
-    Haptic,
-    HapticStop,
-    Effect,
-    AdsInit,
-    AdsBanner,
-    GamesSignin,
-    GamesSignout,
-    PostScore,
-    PostAchievement,
-    ShowLeaderboards,
-    ShowAchievements,
-    Write,
-    Delete,
-    Screen,
-    FlushTextures,
-    Quit
-  } type;
-  PfEvent(Type t = Quit) : type(t) {}
-  int a = 0;  // sound, haptic number, screen, effect type
-  int b = 0;  // effect size, above
-  double x = 0, y = 0;
-  Color color = 0;
-  std::string s;
-};
 
 // Input gathered for one frame, delivered in its event phase in this order.
 struct InputEvent {
@@ -70,10 +40,10 @@ class World {
   World& operator=(const World&) = delete;
 
   const Registry& reg() const { return reg_; }
-  const Platform& pf() const { return pf_; }
 
   Record st;  // the game-state record, score included
   Rng rng;
+  PlatformCalls pf;  // sound, haptics, device, files, games service, ads, effects
 
   // ---- the frame ----
   // Runs one frame with the given input; returns false once the application has closed.
@@ -183,41 +153,6 @@ class World {
   const std::vector<DrawItem>& draws() const { return draws_; }
   std::array<Backdrop, kBackdropLayers> backdrop{};
 
-  // ---- platform calls (each is recorded when recording is on) ----
-  void sound_play(SoundId s);
-  void sound_loop(SoundId s);
-  void sound_stop(SoundId s);
-  bool sound_playing(SoundId s);
-  void sfx(SoundId s);  // an effect: only while gamesound is 1 and not already playing
-  void haptic_raw(int n);
-  void haptic(int n);  // only on a phone with vibrations 1
-  void haptic_stop();
-  DeviceKind device() const;
-  bool is_phone() const { return device() != DeviceKind::Desktop; }
-  bool network_connected() const;
-  void keep_awake(bool on);
-  void effect(Fx type, FxSize size, double x, double y, Color c, bool above);
-  bool file_read(const std::string& name, std::string& out);
-  bool file_write(const std::string& name, const std::string& data);
-  bool file_exists(const std::string& name);
-  bool file_delete(const std::string& name);
-  bool file_kept(const std::string& name);  // false: writes to it are not being kept
-  bool games_available();
-  bool games_signed_in();
-  void games_sign_in();
-  void games_sign_out();
-  void games_post_score(const std::string& board, double value);
-  void games_post_achievement(const std::string& id, double percent);
-  void games_show_leaderboards();
-  void games_show_achievements();
-  void ads_init(const std::string& unit);
-  void ads_banner(double x, double y);
-  void flush_textures();
-
-  bool recording = true;
-  std::vector<PfEvent> events;  // recorded since the last take
-  std::string format_event(const PfEvent& ev) const;
-
   // Box tests scan every entity instead of the spatial index (the benchmark's baseline).
   // Only before the first entity is created.
   void use_plain_scan() { index_.use_grid = false; }
@@ -226,9 +161,6 @@ class World {
   uint64_t hash() const;
 
  private:
-  void record(PfEvent ev) {
-    if (recording) events.push_back(std::move(ev));
-  }
   void fire(Entity& e, Ev ev) {
     Handler h = reg_.def(e.kind).h[size_t(ev)];
     if (h) h(*this, e);
@@ -248,7 +180,6 @@ class World {
   void index_insert(Entity& e) { index_.insert(e, solid_[size_t(e.kind)]); }
 
   const Registry& reg_;
-  Platform pf_;
   std::vector<std::unique_ptr<Entity>> list_;
   std::vector<int> counts_;
   std::vector<std::bitset<kMaxKinds>> isa_;  // compact copy of each kind's ancestry

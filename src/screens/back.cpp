@@ -31,13 +31,13 @@ const char* back_target(const std::string& screen) {
 void back_create(World& w, Entity&) {
   const std::string& s = w.screen_name();
   if (s == "options" || s == "Custom_Level" || s == "Name_Entry")
-    w.ads_banner(84, 44);
+    w.pf.ads_banner(84, 44);
   else if (s == "block_pick")
-    w.ads_banner(84, 20);
+    w.pf.ads_banner(84, 20);
   else if (s == "sensitivity")
-    w.ads_banner(84, 1310);
+    w.pf.ads_banner(84, 1310);
   else if (s == "Game_modes" || s == "Mode_options")
-    w.ads_banner(84, 1485);
+    w.pf.ads_banner(84, 1485);
   else
     ensure_touch_marker(w);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/fields.h"
+#include "state/feedback.h"
 
 namespace cubi::screens {
 
@@ -60,22 +61,22 @@ Entity& create_centred(World& w, KindId k, double cx, double y) {
 }
 
 void press_feedback(World& w) {
-  w.haptic(3);
-  w.sfx(ids.click);
+  vibrate(w, 3);
+  sfx(w, ids.click);
 }
 
 void sound_toggle_press(World& w, Entity&) {
-  w.haptic(3);
+  vibrate(w, 3);
   if (w.st.gamesound == 2) {
     w.st.gamesound = 1;
-    w.sfx(ids.click);
+    sfx(w, ids.click);
   } else if (w.st.gamesound == 1) {
     w.st.gamesound = 2;
   }
 }
 
 void remove_on_desktop(World& w, Entity& e) {
-  if (!w.is_phone()) w.destroy(e);
+  if (!w.pf.is_phone()) w.destroy(e);
 }
 
 KindDef& define_button(Registry& reg, const char* kind, const char* sprite, int w, int h,
@@ -106,7 +107,7 @@ void draw_button(World& w, Entity& e) {
 }
 
 void button_hover(World& w, Entity& e) {
-  if (w.is_phone()) return;
+  if (w.pf.is_phone()) return;
   e.image_index = w.pointer_over(e) ? 1 : 0;
 }
 
@@ -144,7 +145,7 @@ void ensure_touch_marker(World& w) {
 }
 
 const char* tap_or_click(World& w) {
-  return w.is_phone() ? "Tap" : "Click";
+  return w.pf.is_phone() ? "Tap" : "Click";
 }
 
 SoundId track_sound(int n) {
@@ -159,17 +160,17 @@ SoundId track_sound(int n) {
 
 bool any_game_track_playing(World& w) {
   for (int n = 1; n <= 4; ++n)
-    if (w.sound_playing(track_sound(n))) return true;
+    if (w.pf.sound_playing(track_sound(n))) return true;
   return false;
 }
 
 bool any_music_playing(World& w) {
-  return w.sound_playing(ids.main_music) || any_game_track_playing(w);
+  return w.pf.sound_playing(ids.main_music) || any_game_track_playing(w);
 }
 
 void stop_game_tracks(World& w) {
   for (int n = 1; n <= 4; ++n)
-    if (w.sound_playing(track_sound(n))) w.sound_stop(track_sound(n));
+    if (w.pf.sound_playing(track_sound(n))) w.pf.sound_stop(track_sound(n));
 }
 
 double lives_for_difficulty(double diff, double current) {

@@ -19,7 +19,7 @@ SpriteId S_looks[6][3];
 // ---- HUD
 
 void hud_create(World& w, Entity&) {
-  if (w.sound_playing(ids.main_music)) w.sound_stop(ids.main_music);
+  if (w.pf.sound_playing(ids.main_music)) w.pf.sound_stop(ids.main_music);
   if (w.st.musicplaying == 0) w.st.musicplaying = 1;
   if (!w.exists(ids.touch) && w.st.swipetracer < 3) create_touch_marker(w);
   if (w.st.tutorial != 1) {
@@ -111,7 +111,7 @@ void touch_draw(World& w, Entity& e) {
   const double t = w.st.swipetracer;
   if (e.get(F_touched) == 1 && (t == 0 || t == 1 || t == 2)) {
     FxSize size = t == 0 ? FxSize::Small : t == 1 ? FxSize::Medium : FxSize::Large;
-    w.effect(Fx::Spark, size, w.mouse_x, w.mouse_y, kSilver, true);
+    w.pf.effect(Fx::Spark, size, w.mouse_x, w.mouse_y, kSilver, true);
   }
   if ((t == 0 || t == 1 || t == 2) && w.screen_name() == "options") {
     static const char* const names[] = {"Small Marker", "Medium Marker", "Large Marker"};

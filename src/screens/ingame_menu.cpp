@@ -40,12 +40,12 @@ void close_menu(World& w) {
   w.st.drawinfoonexit = 0;
   if (w.st.tutorial == 1 && w.st.music == 0) {
     SoundId track = track_sound(whole(w.st.musicplaying));
-    if (track >= 0 && !w.sound_playing(track)) w.sound_loop(track);
+    if (track >= 0 && !w.pf.sound_playing(track)) w.pf.sound_loop(track);
   }
   for (const MenuButton& b : kButtons) w.destroy_all(*b.kind);
   w.destroy_all(ids.green_on);
   w.destroy_all(ids.red_off);
-  w.ads_banner(-884, -844);
+  w.pf.ads_banner(-884, -844);
 }
 
 void controller_back(World& w, Entity& e) {
@@ -58,7 +58,7 @@ void controller_back(World& w, Entity& e) {
 }
 
 void controller_alarm0(World& w, Entity&) {
-  w.ads_banner(64, 0);
+  w.pf.ads_banner(64, 0);
 }
 
 void controller_draw(World& w, Entity&) {
@@ -70,7 +70,7 @@ void controller_draw(World& w, Entity&) {
               VAlign::Top, Font::Normal);
   for (const MenuButton& b : kButtons) {
     // The vibration button exists on phones only.
-    if (*b.kind == K_vibrations && !w.is_phone()) continue;
+    if (*b.kind == K_vibrations && !w.pf.is_phone()) continue;
     if (!w.exists(*b.kind)) w.create(*b.kind, kMenuX, b.y);
   }
 }
@@ -78,19 +78,20 @@ void controller_draw(World& w, Entity&) {
 // ---- exit to the main menu
 
 void exitmenu_create(World& w, Entity&) {
-  w.games_post_score(leaderboard_id(w, Leaderboard::BlocksDestroyed), w.st.blocksdestroyed);
+  w.pf.games_post_score(leaderboard_id(w, Leaderboard::BlocksDestroyed), w.st.blocksdestroyed);
   if (w.st.sandboxmode == 1)
-    w.games_post_score(leaderboard_id(w, Leaderboard::Sandbox), w.st.score);
+    w.pf.games_post_score(leaderboard_id(w, Leaderboard::Sandbox), w.st.score);
   if (w.st.maingamestarted == 1 && w.st.customlevels == 0)
-    w.games_post_score(leaderboard_id(w, Leaderboard::Main), w.st.score);
+    w.pf.games_post_score(leaderboard_id(w, Leaderboard::Main), w.st.score);
   highscore_offer(w, highscore_entry_name(w), w.st.score);
-  if (w.games_available()) w.games_post_score(leaderboard_id(w, Leaderboard::Main), w.st.score);
+  if (w.pf.games_available())
+    w.pf.games_post_score(leaderboard_id(w, Leaderboard::Main), w.st.score);
   save_ach(w);
 }
 
 void exitmenu_press(World& w, Entity&) {
   for (SoundId s : S_stop_on_exit)
-    if (w.sound_playing(s)) w.sound_stop(s);
+    if (w.pf.sound_playing(s)) w.pf.sound_stop(s);
   press_feedback(w);
   // Leaving ends the game, so its score joins the lifetime total as a game over's does. The
   // blocks copy the score into `overalscorebak` after this press in the same frame, and they
@@ -161,8 +162,8 @@ void vibrations_step(World& w, Entity& e) {
 }
 void vibrations_press(World& w, Entity&) {
   press_feedback(w);
-  if (w.st.vibrations == 0 && w.is_phone()) {
-    w.haptic_raw(13);
+  if (w.st.vibrations == 0 && w.pf.is_phone()) {
+    w.pf.haptic(13);
     w.st.vibrations = 1;
     w.st.phoneenabled = 1;
   } else if (w.st.vibrations == 1) {

@@ -4,6 +4,7 @@
 #include "progress/saves.h"
 #include "screens/common.h"
 #include "services/config.h"
+#include "state/feedback.h"
 
 namespace cubi::screens {
 
@@ -36,7 +37,7 @@ void eye_animation_end(World& w, Entity& e) {
   w.set_alarm(e, 0, 23);
 }
 void eye_alarm0(World& w, Entity&) {
-  w.sfx(S_thunder);
+  sfx(w, S_thunder);
 }
 
 // ---- labels
@@ -76,10 +77,10 @@ void title_create(World& w, Entity& e) {
 
 void title_step(World& w, Entity& e) {
   if (e.get(F_moving) == 1) {
-    w.effect(Fx::SmokeUp, FxSize::Small, e.x() + 8, e.y() - 8, kSilver, true);
+    w.pf.effect(Fx::SmokeUp, FxSize::Small, e.x() + 8, e.y() - 8, kSilver, true);
     if (w.chance(6)) {
-      w.effect(Fx::SmokeUp, FxSize::Small, e.x() + 8, e.y() - 8, kSilver, true);
-      w.effect(Fx::SmokeUp, FxSize::Small, e.x() + 9, e.y() - 9, kSilver, true);
+      w.pf.effect(Fx::SmokeUp, FxSize::Small, e.x() + 8, e.y() - 8, kSilver, true);
+      w.pf.effect(Fx::SmokeUp, FxSize::Small, e.x() + 9, e.y() - 9, kSilver, true);
     }
   }
   if (w.st.logofall == 1 && w.chance(105) && w.chance(3)) {
@@ -117,7 +118,8 @@ void trigger_step(World& w, Entity& e) {
   if (e.get(F_effects) < 500) {
     e.set(F_effects, e.get(F_effects) + 1);
     const Color colours[] = {kRed, kYellow, rgb(255, 128, 0)};
-    for (Color c : colours) w.effect(Fx::Cloud, FxSize::Medium, e.x() + 125, e.y() - 31, c, true);
+    for (Color c : colours)
+      w.pf.effect(Fx::Cloud, FxSize::Medium, e.x() + 125, e.y() - 31, c, true);
   }
   if (e.get(F_effects) == 50) {
     e.gravity = 2;
@@ -149,9 +151,9 @@ void trigger_press(World& w, Entity& e) {
 // ---- play button
 
 void newgame_create(World& w, Entity&) {
-  w.ads_banner(84, 1310);
+  w.pf.ads_banner(84, 1310);
   create_touch_marker(w);
-  w.games_post_score(leaderboard_id(w, Leaderboard::BlocksDestroyed), w.st.blocksdestroyed);
+  w.pf.games_post_score(leaderboard_id(w, Leaderboard::BlocksDestroyed), w.st.blocksdestroyed);
   if (w.st.overalscorebak > 0) {
     w.st.overallscore += w.st.overalscorebak;
     w.st.overalscorebak = 0;
@@ -163,8 +165,8 @@ void newgame_create(World& w, Entity&) {
   w.st.drawbgonceperlvl = 0;
   if (w.st.addedtext.empty()) w.st.addedtext = "Guest";
   w.st.drawkeyboard = 0;
-  if (w.sound_playing(ids.gamemusic)) w.sound_stop(ids.gamemusic);
-  if (w.is_phone()) w.keep_awake(true);
+  if (w.pf.sound_playing(ids.gamemusic)) w.pf.sound_stop(ids.gamemusic);
+  if (w.pf.is_phone()) w.pf.keep_awake(true);
   ensure_labels(w);
   if (w.st.firstload == 0) w.create(K_firstload, 0, 640);
   // The copy is taken back only when it holds a difficulty at all.
@@ -183,7 +185,7 @@ void newgame_step(World& w, Entity& e) {
 // that counted its music clock up hands the choice of track back once its tracks stop.
 void newgame_end_step(World& w, Entity&) {
   if (w.st.music == 0 && !any_music_playing(w)) {
-    w.sound_loop(ids.main_music);
+    w.pf.sound_loop(ids.main_music);
     w.st.musicplaying = 0;
   }
   if (w.st.Countbeforecheck < 501) w.st.Countbeforecheck = 1;
@@ -201,7 +203,7 @@ void newgame_press(World& w, Entity&) {
     if (layer >= 0 && layer < kBackdropLayers) w.backdrop[size_t(layer)].visible = false;
   w.st.BlockMainCountLvls = 0;
   press_feedback(w);
-  w.ads_banner(64, 0);
+  w.pf.ads_banner(64, 0);
   // No mode selected at all cannot come from the modes screen; play the normal game then.
   if (w.st.maingamestarted == 0 && w.st.sandboxmode == 0 && w.st.dumpermode == 0 &&
       w.st.beatscore == 0 && w.st.beatclock == 0)
@@ -219,7 +221,7 @@ void newgame_press(World& w, Entity&) {
 }
 
 void ads_create(World& w, Entity&) {
-  w.ads_banner(84, 1310);
+  w.pf.ads_banner(84, 1310);
 }
 
 // ---- the other main-menu buttons

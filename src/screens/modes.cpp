@@ -239,7 +239,7 @@ void modeinfo_draw(World& w, Entity&) {
     case 3: draw_panel_lines(w, kPanelTop, kPanelBottom, t3, 3); break;
     case 4: draw_panel_lines(w, kPanelTop, kPanelBottom, t4, 6); break;
     case 5:
-      draw_panel_lines(w, kPanelTop, kPanelBottom, w.is_phone() ? t5_phone : t5_desk, 6);
+      draw_panel_lines(w, kPanelTop, kPanelBottom, w.pf.is_phone() ? t5_phone : t5_desk, 6);
       break;
     case 6: draw_panel_lines(w, kPanelTop, kPanelBottom, t6, 6); break;
     default: break;

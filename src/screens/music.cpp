@@ -3,6 +3,7 @@
 #include "game/fields.h"
 #include "runtime/whole.h"
 #include "screens/common.h"
+#include "state/feedback.h"
 
 namespace cubi::screens {
 
@@ -14,7 +15,7 @@ KindId K_togglemusic, K_selectmusic, K_randomizer, K_marker;
 KindId K_tracks[4];
 
 void stop_all_music(World& w) {
-  if (w.sound_playing(ids.main_music)) w.sound_stop(ids.main_music);
+  if (w.pf.sound_playing(ids.main_music)) w.pf.sound_stop(ids.main_music);
   stop_game_tracks(w);
 }
 
@@ -24,16 +25,16 @@ void togglemusic_step(World& w, Entity& e) {
   button_hover(w, e);
   place_lamp_for(w, e, w.st.music, 0, 1, 216, 20);
   SoundId track = track_sound(whole(w.st.musicplaying));
-  if (w.st.music == 0 && !w.sound_playing(ids.main_music) && track >= 0 &&
-      double(whole(w.st.musicplaying)) == w.st.musicplaying && !w.sound_playing(track))
-    w.sound_loop(track);
+  if (w.st.music == 0 && !w.pf.sound_playing(ids.main_music) && track >= 0 &&
+      double(whole(w.st.musicplaying)) == w.st.musicplaying && !w.pf.sound_playing(track))
+    w.pf.sound_loop(track);
 }
 
 void togglemusic_press(World& w, Entity&) {
   press_feedback(w);
   if (w.st.music == 1) {
     w.st.music = 0;
-    if (!any_music_playing(w) && w.st.musicplaying == 0) w.sound_loop(ids.main_music);
+    if (!any_music_playing(w) && w.st.musicplaying == 0) w.pf.sound_loop(ids.main_music);
   } else {
     w.st.music = 1;
     stop_all_music(w);
@@ -84,15 +85,15 @@ void track_step(World& w, Entity& e) {
 }
 
 void track_press(World& w, Entity& e) {
-  w.haptic(3);
+  vibrate(w, 3);
   stop_game_tracks(w);
-  w.sfx(ids.click);
+  sfx(w, ids.click);
   const int n = track_of(e.kind);
   w.st.musicplaying = n;
   w.destroy_all(K_marker);
   if (w.st.music == 0) {
-    if (w.sound_playing(ids.main_music)) w.sound_stop(ids.main_music);
-    w.sound_loop(track_sound(n));
+    if (w.pf.sound_playing(ids.main_music)) w.pf.sound_stop(ids.main_music);
+    w.pf.sound_loop(track_sound(n));
   }
 }
 

@@ -25,8 +25,8 @@ void vibrations_step(World& w, Entity& e) {
 }
 void vibrations_press(World& w, Entity&) {
   press_feedback(w);
-  if (w.st.vibrations == 0 && w.is_phone()) {
-    w.haptic_raw(13);  // confirms that vibration is on again
+  if (w.st.vibrations == 0 && w.pf.is_phone()) {
+    w.pf.haptic(13);  // confirms that vibration is on again
     w.st.vibrations = 1;
     w.st.phoneenabled = 1;
   } else {
@@ -71,7 +71,7 @@ constexpr char kBlockScreen[] = "block_pick";
 
 void options_layout(World& w) {
   create_title(w);
-  bool phone = w.is_phone();
+  bool phone = w.pf.is_phone();
   w.create(K_sound, kToggleX, phone ? 64 : 92);
   w.create(K_vibrations, kToggleX, 120);
   const double left = 16, right = 216;

@@ -61,7 +61,7 @@ void changer_draw(World& w, Entity& e) {
 }
 
 void text_draw(World& w, Entity&) {
-  w.draw_text(kScreenW / 2, 64, w.is_phone() ? "Tap a block" : "Click a block", kWhite,
+  w.draw_text(kScreenW / 2, 64, w.pf.is_phone() ? "Tap a block" : "Click a block", kWhite,
               HAlign::Center, VAlign::Top, Font::Normal);
   w.draw_text(kScreenW / 2, 88, "to change its look in game.", kWhite, HAlign::Center, VAlign::Top,
               Font::Normal);

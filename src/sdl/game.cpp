@@ -206,7 +206,7 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
   pf.effects = &g->particles_;
   g->world_ = std::make_unique<World>(reg, pf, cfg.seed);
   g->world_->randomize_seed = cfg.seed;
-  g->world_->recording = false;
+  g->world_->pf.recording = false;
   g->world_->startup_screen = reg.find_screen("startup");
   g->controls_ = std::make_unique<controls::Controls>(reg);
   return g;

@@ -31,7 +31,7 @@ struct ConfigCache {
 std::string configured(World& w, std::string_view key, const std::string& fallback) {
   ConfigCache& c = w.module_state<ConfigCache>();
   if (!c.have || c.starts != w.screen_starts()) {
-    c.ok = w.file_read(kServiceConfigFile, c.text);
+    c.ok = w.pf.file_read(kServiceConfigFile, c.text);
     c.have = true;
     c.starts = w.screen_starts();
   }

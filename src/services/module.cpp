@@ -4,6 +4,7 @@
 #include "game/modules.h"
 #include "runtime/world.h"
 #include "services/config.h"
+#include "state/feedback.h"
 
 namespace cubi {
 
@@ -16,50 +17,50 @@ constexpr int kSigninUnlockDelay = 35;  // frames from asking to sign in to the 
 
 void login_create(World& w, Entity& e) {
   // The achievement pages move the banner here; it is asked for even where the toggle goes.
-  if (w.screen() == SC_ach_page1) w.ads_banner(84, 20);
-  if (!w.is_phone()) {
+  if (w.screen() == SC_ach_page1) w.pf.ads_banner(84, 20);
+  if (!w.pf.is_phone()) {
     w.destroy(e);
     return;
   }
   e.image_speed = 0;
-  e.image_index = w.games_signed_in() ? 0 : 1;
+  e.image_index = w.pf.games_signed_in() ? 0 : 1;
 }
 
 void login_step(World& w, Entity& e) {
   // Without a network the player cannot stay signed in. Asking only while signed in keeps the
   // service's own sign-in dialog, if one is open, undisturbed.
-  if (!w.network_connected() && w.games_signed_in()) w.games_sign_out();
-  e.image_index = w.games_signed_in() ? 0 : 1;
+  if (!w.pf.network_connected() && w.pf.games_signed_in()) w.pf.games_sign_out();
+  e.image_index = w.pf.games_signed_in() ? 0 : 1;
 }
 
 void login_press(World& w, Entity& e) {
-  if (!w.games_signed_in()) {
-    w.games_sign_in();
+  if (!w.pf.games_signed_in()) {
+    w.pf.games_sign_in();
     w.set_alarm(e, 1, kSigninUnlockDelay);
   }
   // A sign-in only completes later, so this signs out only a player who was signed in.
-  if (w.games_signed_in()) w.games_sign_out();
+  if (w.pf.games_signed_in()) w.pf.games_sign_out();
 }
 
 void login_alarm1(World& w, Entity&) {
   // Posted whether or not the sign-in went through: the service ignores it when it did not.
-  w.games_post_achievement(service_achievement_id(w, kAchSignedIn), 100);
+  w.pf.games_post_achievement(service_achievement_id(w, kAchSignedIn), 100);
 }
 
 void phone_only_create(World& w, Entity& e) {
-  if (!w.is_phone()) w.destroy(e);
+  if (!w.pf.is_phone()) w.destroy(e);
 }
 
 void leaderboard_press(World& w, Entity&) {
-  w.haptic(3);
-  w.sfx(S_click);
-  if (!w.games_signed_in()) w.games_sign_in();
-  if (w.games_available()) w.games_show_leaderboards();
+  vibrate(w, 3);
+  sfx(w, S_click);
+  if (!w.pf.games_signed_in()) w.pf.games_sign_in();
+  if (w.pf.games_available()) w.pf.games_show_leaderboards();
 }
 
 void achievements_press(World& w, Entity&) {
-  if (!w.games_signed_in()) w.games_sign_in();
-  if (w.games_available()) w.games_show_achievements();
+  if (!w.pf.games_signed_in()) w.pf.games_sign_in();
+  if (w.pf.games_available()) w.pf.games_show_achievements();
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ std::string probe_value(World& w, const controls::Controls& c, const Probe& p, b
     case Probe::CursorRow: return num(c.cursor_row());
     case Probe::Screen: return json_string(w.screen_name());
     case Probe::Count: return num(w.count(p.entity_kind));
-    case Probe::Playing: return num(w.sound_playing(p.sound) ? 1 : 0);
+    case Probe::Playing: return num(w.pf.sound_playing(p.sound) ? 1 : 0);
     case Probe::Hash: {
       char b[32];
       std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(w.hash()));
@@ -495,7 +495,7 @@ class Runner {
       if (fixed_.savedir) setup_.savedir = *fixed_.savedir;
       owned_ = factory_(setup_);
       host_ = owned_.get();
-      host_->world().recording = setup_.record_events;
+      host_->world().pf.recording = setup_.record_events;
     }
     return host_->world();
   }
@@ -709,7 +709,7 @@ class Runner {
     double x, y;
     if (!centre(l, 1, x, y)) return 1;
     queue(InputEvent::Move, x, y);
-    if (world().is_phone()) {
+    if (world().pf.is_phone()) {
       queue(InputEvent::Press, x, y);
       queue(InputEvent::Release, x, y);
       queue(InputEvent::Press, x, y);
@@ -813,8 +813,8 @@ class Runner {
   }
   int events(const Line&) {
     World& w = world();
-    for (const auto& ev : w.events) out_ << w.format_event(ev) << "\n";
-    w.events.clear();
+    for (const auto& ev : w.pf.events) out_ << w.pf.format_event(ev) << "\n";
+    w.pf.events.clear();
     return -1;
   }
   int draws(const Line&);
@@ -908,9 +908,9 @@ int Runner::dump(const Line&) {
   std::ostringstream o;
   o << "{\"frame\":" << w.frame() << ",\"screen\":" << json_string(w.screen_name())
     << ",\"device\":\""
-    << (w.device() == DeviceKind::Desktop   ? "desktop"
-        : w.device() == DeviceKind::Android ? "android"
-                                            : "ios")
+    << (w.pf.device() == DeviceKind::Desktop   ? "desktop"
+        : w.pf.device() == DeviceKind::Android ? "android"
+                                               : "ios")
     << "\",\"score\":" << format_number(w.st.score) << ",\"state\":{";
   bool first = true;
   for (const auto& f : record_fields()) {
@@ -949,17 +949,17 @@ int Runner::dump(const Line&) {
   o << "],\"playing\":[";
   first = true;
   for (size_t s = 0; s < reg.sound_count(); ++s) {
-    if (!w.sound_playing(SoundId(s))) continue;
+    if (!w.pf.sound_playing(SoundId(s))) continue;
     o << (first ? "" : ",") << json_string(reg.sound_def(SoundId(s)).name);
     first = false;
   }
   o << "],\"events\":[";
   first = true;
-  for (const auto& ev : w.events) {
-    o << (first ? "" : ",") << json_string(w.format_event(ev));
+  for (const auto& ev : w.pf.events) {
+    o << (first ? "" : ",") << json_string(w.pf.format_event(ev));
     first = false;
   }
-  w.events.clear();
+  w.pf.events.clear();
   o << "]}";
   out_ << o.str() << "\n";
   return -1;
@@ -1080,9 +1080,9 @@ bool LiveScript::load(const std::string& text) {
   }
   // Only this script's events are listed; the game records none once it is done.
   World& w = impl_->host.world();
-  impl_->was_recording = w.recording;
-  w.events.clear();
-  w.recording = impl_->runner.uses_events();
+  impl_->was_recording = w.pf.recording;
+  w.pf.events.clear();
+  w.pf.recording = impl_->runner.uses_events();
   return true;
 }
 
@@ -1108,8 +1108,8 @@ void LiveScript::game_quit() {
 void LiveScript::finish(int status) {
   impl_->status = status;
   World& w = impl_->host.world();
-  w.recording = impl_->was_recording;
-  if (!w.recording) w.events.clear();
+  w.pf.recording = impl_->was_recording;
+  if (!w.pf.recording) w.pf.events.clear();
 }
 
 bool LiveScript::done() const {

@@ -20,14 +20,14 @@ void set_device_fields(World& w) {
   w.st.logofall = 0;
   w.st.vibrations = 0;
   w.st.phoneenabled = 0;
-  if (w.is_phone()) {
+  if (w.pf.is_phone()) {
     w.st.vibrations = 1;
     w.st.phoneenabled = 1;
   }
 }
 
 void leave(World& w) {
-  if (w.sound_playing(S_thunder)) w.sound_stop(S_thunder);
+  if (w.pf.sound_playing(S_thunder)) w.pf.sound_stop(S_thunder);
   w.goto_screen(SC_main_menu);
 }
 
@@ -50,10 +50,10 @@ void startup_layout(World& w) {
 
 void scrgamestart(World& w) {
   w.randomize();
-  w.ads_init(ad_unit_id(w));
+  w.pf.ads_init(ad_unit_id(w));
   // Every field takes its start value (the version and the device fields among them).
   Record fresh;
-  fresh.vibrations = fresh.phoneenabled = w.is_phone() ? 1 : 0;
+  fresh.vibrations = fresh.phoneenabled = w.pf.is_phone() ? 1 : 0;
   w.st = fresh;
   load_game_name(w);
   load_ach(w);

@@ -44,7 +44,7 @@ void WebGame::make_world() {
   pf.effects = picture_->effects();
   world_ = std::make_unique<World>(reg, pf, cfg_.seed);
   world_->randomize_seed = cfg_.seed;
-  world_->recording = false;
+  world_->pf.recording = false;
   world_->startup_screen = reg.find_screen("startup");
   world_->enter_screen_now(world_->startup_screen);
 }

@@ -34,7 +34,7 @@ class Compose : public ::testing::Test {
     pf.ads = &ads_;
     pf.effects = &fx_;
     w_ = std::make_unique<World>(game_registry(), pf, 4);
-    w_->recording = false;
+    w_->pf.recording = false;
     startup_routine(*w_);
   }
   void step(std::vector<InputEvent> in = {}) {

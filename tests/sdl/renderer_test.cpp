@@ -75,7 +75,7 @@ class Render : public ::testing::Test {
     pf.ads = &ads_;
     pf.effects = &fx_;
     w_ = std::make_unique<World>(game_registry(), pf, 4);
-    w_->recording = false;
+    w_->pf.recording = false;
     startup_routine(*w_);
   }
   void TearDown() override {

@@ -49,7 +49,7 @@ struct Bench {
     pf.ads = &ads;
     pf.effects = &fx;
     w = std::make_unique<World>(game_registry(), pf, 9);
-    w->recording = false;
+    w->pf.recording = false;
     startup_routine(*w);
     w->st.diffsetting = 8;
     w->st.maingamestarted = 1;
