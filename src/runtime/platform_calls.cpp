@@ -38,33 +38,25 @@ void PlatformCalls::advance(int64_t frame) {
 
 void PlatformCalls::screen_started(ScreenId s) {
   if (pf_.effects) pf_.effects->clear();
-  PfEvent ev{PfEvent::Screen};
-  ev.a = s;
-  record(ev);
+  record(PfEvent::Screen, s);
 }
 
 void PlatformCalls::sound_play(SoundId s) {
   if (s < 0) return;
   if (pf_.sound) pf_.sound->play(s, false);
-  PfEvent ev{PfEvent::Sound};
-  ev.a = s;
-  record(ev);
+  record(PfEvent::Sound, s);
 }
 
 void PlatformCalls::sound_loop(SoundId s) {
   if (s < 0) return;
   if (pf_.sound) pf_.sound->play(s, true);
-  PfEvent ev{PfEvent::Loop};
-  ev.a = s;
-  record(ev);
+  record(PfEvent::Loop, s);
 }
 
 void PlatformCalls::sound_stop(SoundId s) {
   if (s < 0) return;
   if (pf_.sound) pf_.sound->stop(s);
-  PfEvent ev{PfEvent::Stop};
-  ev.a = s;
-  record(ev);
+  record(PfEvent::Stop, s);
 }
 
 bool PlatformCalls::sound_playing(SoundId s) {
@@ -73,9 +65,7 @@ bool PlatformCalls::sound_playing(SoundId s) {
 
 void PlatformCalls::haptic(int n) {
   if (pf_.haptics) pf_.haptics->effect(n);
-  PfEvent ev{PfEvent::Haptic};
-  ev.a = n;
-  record(ev);
+  record(PfEvent::Haptic, n);
 }
 
 void PlatformCalls::haptic_stop() {

@@ -91,6 +91,11 @@ class PlatformCalls {
   void record(PfEvent ev) {
     if (recording) events.push_back(std::move(ev));
   }
+  void record(PfEvent::Type t, int a) {
+    PfEvent ev{t};
+    ev.a = a;
+    record(std::move(ev));
+  }
 
   const Registry& reg_;
   Platform pf_;
