@@ -263,7 +263,8 @@ void charkey_draw(World& w, Entity& e) {
   }
 }
 
-void caps_step(World& w, Entity& e) {
+// A key that only shows whether it is held.
+void held_step(World& w, Entity& e) {
   e.set(F_pressed, held_inside(w, e));
 }
 
@@ -436,54 +437,29 @@ void register_keyboard(Registry& reg) {
       .on(Ev::BeginStep, keyboard_begin)
       .on(Ev::Step, keyboard_step)
       .on(Ev::Draw, keyboard_draw);
-  K_key = reg.kind("obj_key");
-  reg.define("obj_key", 0, K_parent)
-      .with_depth(-20)
-      .on(Ev::BeginStep, key_begin)
-      .on(Ev::Step, charkey_step)
-      .on(Ev::PressOver, key_press)
-      .on(Ev::ReleaseOver, charkey_release)
-      .on(Ev::Draw, charkey_draw);
-  K_caps = reg.kind("obj_capslock");
-  reg.define("obj_capslock", 0, K_parent)
-      .with_depth(-20)
-      .on(Ev::BeginStep, key_begin)
-      .on(Ev::Step, caps_step)
-      .on(Ev::PressOver, key_press)
-      .on(Ev::ReleaseOver, caps_release)
-      .on(Ev::Draw, caps_draw);
-  K_alt = reg.kind("obj_altlock");
-  reg.define("obj_altlock", 0, K_parent)
-      .with_depth(-20)
-      .on(Ev::BeginStep, key_begin)
-      .on(Ev::Step, caps_step)
-      .on(Ev::PressOver, key_press)
-      .on(Ev::ReleaseOver, alt_release)
-      .on(Ev::Draw, alt_draw);
-  K_delete = reg.kind("obj_delete");
-  reg.define("obj_delete", 0, K_parent)
-      .with_depth(-20)
-      .on(Ev::BeginStep, key_begin)
-      .on(Ev::Step, delete_step)
-      .on(Ev::PressOver, key_press)
-      .on(Ev::ReleaseOver, delete_release)
-      .on(Ev::Draw, delete_draw);
-  K_space = reg.kind("obj_space");
-  reg.define("obj_space", 0, K_parent)
-      .with_depth(-20)
-      .on(Ev::BeginStep, key_begin)
-      .on(Ev::Step, caps_step)
-      .on(Ev::PressOver, key_press)
-      .on(Ev::ReleaseOver, space_release)
-      .on(Ev::Draw, space_draw);
-  K_newline = reg.kind("obj_newline");
-  reg.define("obj_newline", 0, K_parent)
-      .with_depth(-20)
-      .on(Ev::BeginStep, key_begin)
-      .on(Ev::Step, caps_step)
-      .on(Ev::PressOver, newline_press)
-      .on(Ev::ReleaseOver, newline_release)
-      .on(Ev::Draw, newline_draw);
+  // Every key is a part of the keyboard drawn over it, following it, clicking when pressed.
+  const struct {
+    const char* name;
+    KindId* id;
+    Handler step, press, release, draw;
+  } keys[] = {
+      {"obj_key", &K_key, charkey_step, key_press, charkey_release, charkey_draw},
+      {"obj_capslock", &K_caps, held_step, key_press, caps_release, caps_draw},
+      {"obj_altlock", &K_alt, held_step, key_press, alt_release, alt_draw},
+      {"obj_delete", &K_delete, delete_step, key_press, delete_release, delete_draw},
+      {"obj_space", &K_space, held_step, key_press, space_release, space_draw},
+      {"obj_newline", &K_newline, held_step, newline_press, newline_release, newline_draw},
+  };
+  for (const auto& k : keys) {
+    *k.id = reg.kind(k.name);
+    reg.define(k.name, 0, K_parent)
+        .with_depth(-20)
+        .on(Ev::BeginStep, key_begin)
+        .on(Ev::Step, k.step)
+        .on(Ev::PressOver, k.press)
+        .on(Ev::ReleaseOver, k.release)
+        .on(Ev::Draw, k.draw);
+  }
 
   K_info = reg.kind("objDraw_name_entry_info");
   reg.define("objDraw_name_entry_info")
