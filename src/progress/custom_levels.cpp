@@ -3,6 +3,7 @@
 #include "progress/custom_levels.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -37,8 +38,12 @@ bool legend(char c) {
   return false;
 }
 
-constexpr const char kColourLetters[6] = {'R', 'L', 'G', 'Y', 'O', 'B'};
-constexpr const char* kColourNames[6] = {"red", "light blue", "green", "yellow", "orange", "blue"};
+// A colour as a message names it: "light blue".
+std::string colour_name(int i) {
+  std::string s = kBlockColours[i].label;
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -57,8 +62,8 @@ void empty_board(CustomLevel& lv) {
 std::array<int, 6> custom_level_colours(const CustomLevel& lv) {
   std::array<int, 6> n{};
   for (char c : lv.cells)
-    for (int i = 0; i < 6; ++i)
-      if (c == kColourLetters[i]) ++n[size_t(i)];
+    for (int i = 0; i < kBlockColourCount; ++i)
+      if (c == kBlockColours[i].letter) ++n[size_t(i)];
   return n;
 }
 
@@ -109,7 +114,7 @@ bool parse_custom_level(std::string_view text, CustomLevel& out, std::string& er
   if (n == std::array<int, 6>{}) return fail(0, "the board has no colour blocks (R L G Y O B)");
   for (int i = 0; i < 6; ++i)
     if (n[size_t(i)] == 1 || n[size_t(i)] == 2)
-      return fail(0, std::string("only ") + std::to_string(n[size_t(i)]) + " " + kColourNames[i] +
+      return fail(0, std::string("only ") + std::to_string(n[size_t(i)]) + " " + colour_name(i) +
                          " block(s); a colour needs none or at least 3");
   lv.error.clear();
   out = std::move(lv);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "state/colours.h"
+
 namespace cubi {
 
 namespace {
@@ -38,8 +40,8 @@ char cell_at(const ModelBoard& b, int col, int row) {
 bool too_few(const ModelBoard& b) {
   std::array<int, 128> n{};
   for (char c : b) ++n[size_t(c)];
-  for (char c : {'R', 'L', 'G', 'Y', 'O', 'B'})
-    if (n[size_t(c)] == 1 || n[size_t(c)] == 2) return true;
+  for (const BlockColour& c : kBlockColours)
+    if (n[size_t(c.letter)] == 1 || n[size_t(c.letter)] == 2) return true;
   return false;
 }
 
@@ -116,8 +118,7 @@ int estimate(const ModelBoard& b) {
   static const std::array<int8_t, 128> kColour = [] {
     std::array<int8_t, 128> t;
     t.fill(-1);
-    const char letters[] = "RLGYOB";
-    for (int i = 0; i < 6; ++i) t[size_t(letters[i])] = int8_t(i);
+    for (int i = 0; i < kBlockColourCount; ++i) t[size_t(kBlockColours[i].letter)] = int8_t(i);
     return t;
   }();
   int rows[6][kBoardRows] = {}, cols[6][kBoardCols] = {}, n[6] = {};
