@@ -176,8 +176,14 @@ struct Play {
   std::unique_ptr<ScriptHost> host;
   World* w;
   Controls c;
-  Play() : host(make_headless_host(SimSetup{})), w(&host->world()), c(w->reg()) {
+  explicit Play(DeviceKind device = DeviceKind::Desktop)
+      : host(make_headless_host(setup(device))), w(&host->world()), c(w->reg()) {
     startup_routine(*w);
+  }
+  static SimSetup setup(DeviceKind device) {
+    SimSetup s;
+    s.device = device;
+    return s;
   }
   void frames(int n, std::vector<InputEvent> raw = {}) {
     for (int i = 0; i < n; ++i) {
@@ -233,19 +239,35 @@ void check_screen(Play& p, const std::string& what) {
   }
 }
 
-TEST(Focus, EveryMenuScreenHasAFullOrder) {
+void check_every_menu_screen(DeviceKind device) {
   const Registry& reg = Play().w->reg();
   // Screens that only wait for a press anywhere.
   const std::set<std::string> no_buttons = {"startup"};
   for (size_t s = 0; s < reg.screen_count(); ++s) {
     const ScreenDef& d = reg.screen_def(ScreenId(s));
     if (d.play || no_buttons.count(d.name)) continue;
-    Play p;
+    Play p(device);
     p.w->st.menutohighscore = 1;  // the high scores as the options screen shows them
     p.w->enter_screen_now(ScreenId(s));
     p.frames(40);
     check_screen(p, d.name);
   }
+}
+
+TEST(Focus, EveryMenuScreenHasAFullOrder) {
+  check_every_menu_screen(DeviceKind::Desktop);
+}
+
+// A phone (a controller plugged into it) has more buttons: vibration, the games service.
+TEST(Focus, EveryMenuScreenHasAFullOrderOnAPhone) {
+  check_every_menu_screen(DeviceKind::Android);
+  Play p(DeviceKind::Android);
+  p.w->enter_screen_now(p.w->reg().find_screen("room1Maingame"));
+  p.frames(5);
+  p.frames(2, {InputEvent(InputEvent::Back)});
+  ASSERT_EQ(p.w->st.drawinfoonexit, 1);
+  EXPECT_EQ(screen_buttons(*p.w).size(), 6u);  // vibration among them
+  check_screen(p, "the in-game menu on a phone");
 }
 
 TEST(Focus, TheInGameMenuAndTheNameKeyboardHaveFullOrders) {
