@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/buttons.h"
 #include "progress/progress_module.h"
 #include "runtime/format.h"
 #include "runtime/world.h"
@@ -301,7 +302,7 @@ void register_achievements(Registry& reg) {
       .with_sprite(reg.define_sprite("spr_btn_achievements", 208, 48, 2))
       .on(Ev::Step, achbutton_step)
       .on(Ev::PressOver, achbutton_press)
-      .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "Achievements"); });
+      .on(Ev::Draw, [](World& w, Entity& e) { draw_labelled_button(w, e, "Achievements"); });
 
   K_controller = reg.kind("objAchiement_Controler");
   reg.define("objAchiement_Controler")
@@ -315,13 +316,13 @@ void register_achievements(Registry& reg) {
       .with_sprite(reg.define_sprite("spr_btn_nextpage", 96, 48, 2))
       .on(Ev::Step, button_hover)
       .on(Ev::PressOver, pageright_press)
-      .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "Next >"); });
+      .on(Ev::Draw, [](World& w, Entity& e) { draw_labelled_button(w, e, "Next >"); });
   K_pageleft = reg.kind("objPageleft");
   reg.define("objPageleft")
       .with_sprite(reg.define_sprite("spr_btn_prevpage", 96, 48, 2))
       .on(Ev::Step, button_hover)
       .on(Ev::PressOver, pageleft_press)
-      .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "< Back"); });
+      .on(Ev::Draw, [](World& w, Entity& e) { draw_labelled_button(w, e, "< Back"); });
 
   const LayoutFn layouts[6] = {page_layout<1>, page_layout<2>, page_layout<3>,
                                page_layout<4>, page_layout<5>, page_layout<6>};

@@ -9,12 +9,12 @@
 #include <memory>
 #include <sstream>
 
+#include "game/buttons.h"
 #include "game/fields.h"
 #include "platform/fs_assets.h"
 #include "runtime/whole.h"
 #include "runtime/world.h"
 #include "state/colours.h"
-#include "state/feedback.h"
 
 namespace cubi {
 
@@ -255,7 +255,6 @@ KindId K_colour[kBlockColourCount], K_dud, K_breakable, K_end, K_controller, K_c
     K_book, K_error;
 KindId K_button[kCusLevels + 1], K_lamp[kCusLevels + 1];
 ScreenId SC_level[kCusLevels + 1];
-SoundId S_click = -1;
 
 constexpr FieldId F_level = fid("cuslevel");
 constexpr FieldId F_wasdone = fid("cuswasdone");
@@ -297,8 +296,7 @@ void button_create(World& w, Entity& e) {
 }
 
 void button_press(World& w, Entity& e) {
-  vibrate(w, 3);
-  sfx(w, S_click);
+  press_feedback(w);
   int n = level_of_kind(K_button, e.kind);
   begin_custom_mode(w);
   w.st.maingameclock = 0;
@@ -306,19 +304,12 @@ void button_press(World& w, Entity& e) {
   w.goto_screen(SC_level[n]);
 }
 
-void button_step(World& w, Entity& e) {
-  if (!w.pf.is_phone()) e.image_index = w.pointer_over(e) ? 1 : 0;
-}
-
 void button_draw(World& w, Entity& e) {
   int n = level_of_kind(K_button, e.kind);
-  w.draw_self(e).plain = e.has_box();
   const std::string& name = custom_level(n, w.pf.assets()).name;
   std::string label = "Level " + std::to_string(n);
   if (!name.empty() && name.size() <= 16) label = std::to_string(n) + ". " + name;
-  if (e.has_box())
-    w.draw_text((e.bbox_left() + e.bbox_right()) / 2, (e.bbox_top() + e.bbox_bottom()) / 2, label,
-                kWhite, HAlign::Center, VAlign::Middle, Font::Normal);
+  draw_labelled_button(w, e, label);
 }
 
 // Lamps: red until the level has been won in this run, then green.
@@ -420,7 +411,6 @@ void register_custom_level_kinds(Registry& reg) {
   K_controller = reg.kind("obj_setep_block");
   K_counter = reg.kind("objMainLvlCount");
   K_menu = reg.kind("obj_Ingame_Menu_controler");
-  S_click = reg.sound("clickbuttons");
 
   SpriteId button_sprite = reg.define_sprite("sprCus_level", 208, 48, 2);
   SpriteId lamp_sprite = reg.define_sprite("sprCus_green_red", 32, 32, 2);
@@ -431,7 +421,7 @@ void register_custom_level_kinds(Registry& reg) {
                       .with_depth(-10)
                       .on(Ev::Create, button_create)
                       .on(Ev::PressOver, button_press)
-                      .on(Ev::Step, button_step)
+                      .on(Ev::Step, button_hover)
                       .on(Ev::Draw, button_draw)
                       .id;
     K_lamp[n] = reg.define("objCus_green_red" + num)

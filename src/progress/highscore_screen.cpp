@@ -1,5 +1,6 @@
 // The HighScores screen in its two uses (after a game, and from the options screen) and the
 // options screen's button that opens it.
+#include "game/buttons.h"
 #include "game/fields.h"
 #include "progress/hiscores.h"
 #include "progress/progress_module.h"
@@ -112,7 +113,7 @@ void register_highscore_screen(Registry& reg) {
       .with_sprite(reg.define_sprite("spr_btn_highscores", 184, 48, 2))
       .on(Ev::Step, button_hover)
       .on(Ev::PressOver, gotohighscore_press)
-      .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "High Scores"); });
+      .on(Ev::Draw, [](World& w, Entity& e) { draw_labelled_button(w, e, "High Scores"); });
 
   K_score_bg = reg.kind("objDraw_score_bg");
   reg.define("objDraw_score_bg").with_depth(100).on(Ev::Draw, [](World& w, Entity&) {
@@ -133,7 +134,7 @@ void register_highscore_screen(Registry& reg) {
       .on(Ev::Step, button_hover)
       .on(Ev::Create, only_from_options)
       .on(Ev::PressOver, reset_press)
-      .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "Reset scores"); });
+      .on(Ev::Draw, [](World& w, Entity& e) { draw_labelled_button(w, e, "Reset scores"); });
 
   K_hsback = reg.kind("objhighscoreback");
   reg.define("objhighscoreback")
@@ -141,7 +142,7 @@ void register_highscore_screen(Registry& reg) {
       .on(Ev::Step, button_hover)
       .on(Ev::Create, only_from_options)
       .on(Ev::PressOver, hsback_press)
-      .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "Back"); });
+      .on(Ev::Draw, [](World& w, Entity& e) { draw_labelled_button(w, e, "Back"); });
 
   reg.define_screen("HighScores", highscores_layout, 0x101830);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/buttons.h"
 #include "game/fields.h"
 #include "progress/ini.h"
 #include "progress/progress_module.h"
@@ -473,7 +474,7 @@ void register_keyboard(Registry& reg) {
       .on(Ev::Step, button_hover)
       .on(Ev::PressOver, enter_name_press)
       .on_alarm(0, [](World& w, Entity&) { w.goto_screen(SC_name_entry); })
-      .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "Enter Name"); });
+      .on(Ev::Draw, [](World& w, Entity& e) { draw_labelled_button(w, e, "Enter Name"); });
 
   const SpriteId reenter_face = reg.define_sprite("spr_btn_reentername", 208, 48, 2);
   K_reenter = reg.kind("objReenter_name");
@@ -484,7 +485,7 @@ void register_keyboard(Registry& reg) {
       .on(Ev::BeginStep, reenter_begin)
       .on(Ev::PressOver, reenter_press)
       .on_alarm(0, reenter_alarm)
-      .on(Ev::Draw, [](World& w, Entity& e) { draw_button(w, e, "Re-enter Name"); });
+      .on(Ev::Draw, [](World& w, Entity& e) { draw_labelled_button(w, e, "Re-enter Name"); });
   K_inv_reenter = reg.kind("objInv_nameentry");
   // The placeholders keep the button's box and look but draw nothing and take no press.
   reg.define("objInv_nameentry")

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "game/buttons.h"
 #include "progress/custom_levels.h"
 #include "progress/saves.h"
 #include "runtime/format.h"
@@ -196,14 +197,7 @@ void button_press(World& w, Entity&) {
 }
 
 void button_draw(World& w, Entity& e) {
-  w.draw_self(e).plain = e.has_box();
-  if (e.has_box())
-    w.draw_text((e.bbox_left() + e.bbox_right()) / 2, (e.bbox_top() + e.bbox_bottom()) / 2,
-                "Tutorial", kWhite, HAlign::Center, VAlign::Middle, Font::Normal);
-}
-
-void button_step(World& w, Entity& e) {
-  if (!w.pf.is_phone()) e.image_index = w.pointer_over(e) ? 1 : 0;
+  draw_labelled_button(w, e, "Tutorial");
 }
 
 // ---------------------------------------------------------------- the controller
@@ -447,7 +441,7 @@ void register_tutorial_kinds(Registry& reg) {
       .with_depth(-10)
       .on(Ev::Create, button_create)
       .on(Ev::PressOver, button_press)
-      .on(Ev::Step, button_step)
+      .on(Ev::Step, button_hover)
       .on(Ev::Draw, button_draw);
 
   K_ctrl = reg.kind("obj_tutoral_controller");

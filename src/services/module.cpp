@@ -1,16 +1,15 @@
 // Registration of the games-service buttons: the sign-in toggle, the leaderboard button and the
 // achievement-list button. They exist on phones only; on a desktop each removes itself as soon
 // as it is created.
+#include "game/buttons.h"
 #include "game/modules.h"
 #include "runtime/world.h"
 #include "services/config.h"
-#include "state/feedback.h"
 
 namespace cubi {
 
 namespace {
 
-SoundId S_click = -1;
 ScreenId SC_ach_page1 = kNoScreen;
 
 constexpr int kSigninUnlockDelay = 35;  // frames from asking to sign in to the signed-in unlock
@@ -52,8 +51,7 @@ void phone_only_create(World& w, Entity& e) {
 }
 
 void leaderboard_press(World& w, Entity&) {
-  vibrate(w, 3);
-  sfx(w, S_click);
+  press_feedback(w);
   if (!w.pf.games_signed_in()) w.pf.games_sign_in();
   if (w.pf.games_available()) w.pf.games_show_leaderboards();
 }
@@ -66,7 +64,6 @@ void achievements_press(World& w, Entity&) {
 }  // namespace
 
 void register_services(Registry& reg) {
-  S_click = reg.sound("clickbuttons");
   SC_ach_page1 = reg.screen("Ach_page1");
 
   reg.define("objGoogle_login_out")
