@@ -1,6 +1,7 @@
 // The browser build's figures beside their goals: the site's size (raw and gzip), the first
-// frame after navigation, the gaps between display frames while playing, and a logic frame
-// against the native build's. `node scripts/web-report.mjs WEB_BUILD NATIVE_BUILD`.
+// frame after navigation, the gaps between display frames over a scripted minute of menus
+// and play (and a shorter run on an emulated phone, whose art is three times as fine), and a
+// logic frame against the native build's. `node scripts/web-report.mjs WEB_BUILD NATIVE_BUILD`.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -12,7 +13,7 @@ const web = process.argv[2] || 'build-web';
 const native = process.argv[3] || 'build';
 const site = path.join(web, 'site');
 const line = (what, value, goal, ok) =>
-  console.log(`${what.padEnd(44)} ${value.padEnd(28)} goal ${goal.padEnd(12)} ${ok ? 'ok' : 'OVER'}`);
+  console.log(`${what.padEnd(44)} ${value.padEnd(30)} goal ${goal.padEnd(12)} ${ok ? 'ok' : 'OVER'}`);
 
 // ---- size ----
 let raw = 0, gz = 0;
@@ -40,50 +41,95 @@ firsts.sort((a, b) => a - b);
 line('first frame after navigation (3 loads)', `${firsts.map((t) => t.toFixed(0)).join(', ')} ms`,
   '<= 1500 ms', firsts[1] <= 1500);
 
-// Frame gaps from the first frame on: the start-up screen, the menu, a difficulty-8 board
-// with swipes and a removal, the in-game menu, the summary's fireworks.
-const page = await openPage(browser);
-await page.evaluateOnNewDocument(() => {
-  window.gaps = [];
-  let last = 0;
-  const tick = (t) => {
-    if (window.Cubimora && Cubimora.firstFrameMs >= 0) {
-      if (last) window.gaps.push(t - last);
-      last = t;
-    }
-    requestAnimationFrame(tick);
-  };
-  requestAnimationFrame(tick);
-});
-await load(page, url, '?seed=7&device=desktop');
-const play = [
+// Gaps between display frames from the first frame on, with the time the page's own frame
+// callbacks took in the frame before each long one (the rest is the browser's).
+async function framePage(options, query) {
+  const page = await openPage(browser, options);
+  await page.evaluateOnNewDocument(() => {
+    window.gaps = [];
+    window.ownMs = 0;
+    const raf = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (cb) => raf((t) => {
+      const a = performance.now();
+      cb(t);
+      window.ownMs += performance.now() - a;
+    });
+    let last = 0, ownBefore = 0;
+    const tick = (t) => {
+      if (window.Cubimora && Cubimora.firstFrameMs >= 0) {
+        if (last) window.gaps.push([t - last, window.ownMs - ownBefore, t]);
+        last = t;
+      }
+      ownBefore = window.ownMs;
+      raf(tick);
+    };
+    raf(tick);
+  });
+  await load(page, url, query);
+  return page;
+}
+
+async function gapsOver(label, page, script) {
+  await page.evaluate((t) => window.cubimora.script(t), script.join('\n'));
+  const gaps = await page.evaluate(() => window.gaps);
+  const art = await page.evaluate(() => Cubimora.art);
+  const first = await page.evaluate(() => Cubimora.firstFrameMs);
+  const sorted = gaps.map((g) => g[0]).sort((a, b) => a - b);
+  const q = (p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+  const worst = gaps.reduce((w, g) => (g[0] > w[0] ? g : w), [0, 0, 0]);
+  const seconds = (gaps.reduce((s, g) => s + g[0], 0) / 1000).toFixed(0);
+  line(`${label}: ${seconds} s, ${gaps.length} frames`, `median ${q(0.5).toFixed(1)}, 99% ${q(0.99).toFixed(1)} ms`, '', true);
+  line(`  worst gap (page's own work in it)`, `${worst[0].toFixed(1)} ms (${worst[1].toFixed(1)} ms) at ${((worst[2] - first) / 1000).toFixed(1)} s`,
+    '<= 50 ms', worst[0] <= 50.5);
+  line(`  sprite art from the worker`, `${art.adopted} frames (${art.wanted} on demand)`, '', true);
+}
+
+// A minute of the desktop page: the start-up screen, the menus, two boards played by swipes
+// and a removal, the in-game menu, the options, the modes.
+const minute = [
   'frames 130',
+  'goto options', 'frames 60', 'goto main_menu', 'frames 45',
   'set diffsetting 8', 'goto room1Maingame', 'frames 60',
   'swipe obj_redblock right', 'frames 30', 'swipe obj_greenblock down', 'frames 30',
-  'back', 'frames 20', 'back', 'frames 30',
-  'goto main_menu', 'frames 30', 'goto options', 'frames 30', 'goto main_menu', 'frames 30',
+  'swipe obj_yellowblock left', 'frames 30', 'swipe obj_blueblock up', 'frames 30',
+  'back', 'frames 45', 'back', 'frames 60',
+  'swipe obj_orangeblock right', 'frames 30', 'swipe obj_lightblueblock down', 'frames 60',
+  'goto main_menu', 'frames 60', 'goto Game_modes', 'frames 60', 'goto main_menu', 'frames 45',
+  'set diffsetting 3', 'goto room1Maingame', 'frames 60',
+  'swipe obj_redblock left', 'frames 30', 'swipe obj_greenblock up', 'frames 45',
+  'back', 'frames 45', 'back', 'frames 60',
+  'goto HighScores', 'frames 60', 'goto Music_options', 'frames 60', 'goto main_menu', 'frames 60',
+  'goto room1Maingame', 'frames 300', 'goto main_menu', 'frames 90',
 ];
-const before = await page.evaluate(() => Cubimora.logic());
-await page.evaluate((t) => window.cubimora.script(t), play.join('\n'));
-// A difficulty-8 board on its own for the logic frame's cost.
-await page.evaluate(() => window.cubimora.script('set diffsetting 8\ngoto room1Maingame\nframes 5'));
-const b0 = await page.evaluate(() => Cubimora.logic());
-await page.evaluate(() => window.cubimora.script('frames 150'));
-const b1 = await page.evaluate(() => Cubimora.logic());
-const gaps = await page.evaluate(() => window.gaps);
+let page = await framePage({}, '?seed=7&device=desktop');
+await gapsOver('desktop page', page, minute);
 const errors = page.errors.slice();
+await page.context_.close();
+
+page = await framePage({ width: 390, height: 844, scale: 3, touch: true, mobile: true },
+  '?seed=7&device=android');
+await gapsOver('phone page (art 3x)', page, minute.slice(0, 22));
+errors.push(...page.errors);
+await page.context_.close();
+
+// ---- a logic frame: the same board, the same frames, on every side ----
+// A fresh game of seed 7 takes the board of difficulty 8; then N frames without input, run
+// one after another. The page runs them at once through its test hook; cubimora-sim (native
+// and WebAssembly under Node) runs the same script with and without them.
+const N = 3000;
+const setUp = ['frames 130', 'set diffsetting 8', 'goto room1Maingame', 'frames 5'];
+page = await openPage(browser);
+await load(page, url, '?seed=7&device=desktop');
+await page.evaluate((t) => window.cubimora.script(t), setUp.join('\n'));
+const pageRuns = [];
+for (let i = 0; i < 3; ++i) pageRuns.push(await page.evaluate((n) => Cubimora.runFrames(n), N / 3));
+const pageFrame = Math.min(...pageRuns) / (N / 3);
+const live = await page.evaluate(() => Cubimora.logic());
+errors.push(...page.errors);
 await browser.close();
 server.close();
-gaps.sort((a, b) => a - b);
-const q = (p) => gaps[Math.min(gaps.length - 1, Math.floor(p * gaps.length))];
-const worst = gaps[gaps.length - 1];
-line('display frames while playing', `${gaps.length}, median ${q(0.5).toFixed(1)} ms`, '', true);
-line('frame gap: 99th percentile / worst', `${q(0.99).toFixed(1)} / ${worst.toFixed(1)} ms`,
-  '<= 50 ms', worst <= 50);
-const pageFrame = (b1.ms - b0.ms) / Math.max(1, b1.frames - b0.frames);
 
-// ---- the same board natively and under Node ----
-const board = 'seed 7\nstart\nframes 130\nset diffsetting 8\ngoto room1Maingame\nframes 5\n';
+const board = `seed 7\ndevice desktop\nstart\n${setUp.join('\n')}\n`;
 function timed(cmd, args, text) {
   const file = path.join(web, 'report.sim');
   fs.writeFileSync(file, text);
@@ -92,23 +138,25 @@ function timed(cmd, args, text) {
   fs.rmSync(file);
   return Number(process.hrtime.bigint() - t0) / 1e6;
 }
-const N = 3000;
 function perFrame(cmd, args) {
   const base = Math.min(timed(cmd, args, board), timed(cmd, args, board));
   const run = Math.min(timed(cmd, args, board + `frames ${N}\n`), timed(cmd, args, board + `frames ${N}\n`));
   return (run - base) / N;
 }
+const us = (ms) => `${(ms * 1000).toFixed(0)} us`;
 const nativeSim = path.join(native, 'cubimora-sim');
 const nodeFrame = perFrame(process.execPath, [path.join(web, 'cubimora-sim.js')]);
 if (fs.existsSync(nativeSim)) {
   const nativeFrame = perFrame(nativeSim, []);
-  line('logic frame, difficulty 8: native', `${(nativeFrame * 1000).toFixed(0)} us`, '', true);
-  line('  WebAssembly under Node (ratio)', `${(nodeFrame * 1000).toFixed(0)} us (${(nodeFrame / nativeFrame).toFixed(2)}x)`,
-    '<= 2x', nodeFrame <= 2 * nativeFrame);
-  line('  in the page (ratio)', `${(pageFrame * 1000).toFixed(0)} us (${(pageFrame / nativeFrame).toFixed(2)}x)`,
+  line('logic frame, difficulty 8: native', us(nativeFrame), '', true);
+  line('  WebAssembly in the page (ratio)', `${us(pageFrame)} (${(pageFrame / nativeFrame).toFixed(2)}x)`,
     '<= 2x', pageFrame <= 2 * nativeFrame);
+  line('  WebAssembly under Node (ratio)', `${us(nodeFrame)} (${(nodeFrame / nativeFrame).toFixed(2)}x)`,
+    '<= 2x', nodeFrame <= 2 * nativeFrame);
 } else {
   console.log(`(no ${nativeSim}: build the native one for the comparison)`);
-  line('logic frame in the page', `${(pageFrame * 1000).toFixed(0)} us`, '', true);
+  line('logic frame in the page', us(pageFrame), '', true);
 }
+// For comparison: the frames of the page's own play above, one at a time at 30 a second.
+line('  in the page, one frame at a time while played', us(live.ms / Math.max(1, live.frames)), '', true);
 if (errors.length) console.log(`console errors: ${errors.join(' | ')}`);

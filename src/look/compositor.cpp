@@ -67,20 +67,70 @@ const ArtRule& Compositor::art_of(SpriteId id) {
   return sprite(id).rule;
 }
 
-// A frame's picture, painted the first time it is asked for.
+Canvas Compositor::paint_sprite_frame(SpriteId id, int f, bool bare, int detail) const {
+  if (id < 0 || size_t(id) >= reg_.sprite_count()) return Canvas();
+  const SpriteDef& d = reg_.sprite_def(id);
+  ArtRule r = sprite_art(d.name);
+  r.bare = bare;
+  detail = std::clamp(detail, 1, 4);
+  return painter_.paint_frame(r, d.w * detail, d.h * detail, d.frames,
+                              std::clamp(f, 0, std::max(1, d.frames) - 1));
+}
+
+// A frame's picture, painted the first time it is asked for (or asked of the art source).
 const Image* Compositor::sprite_frame(SpriteArt& s, SpriteId id, int f, bool bare) {
   std::vector<std::unique_ptr<Image>>& v = bare ? s.bare : s.frames;
   if (bare && v.empty()) v.resize(s.frames.size());
   f = std::clamp(f, 0, int(v.size()) - 1);
-  if (!v[size_t(f)]) {
-    const SpriteDef& d = reg_.sprite_def(id);
-    ArtRule r = s.rule;
-    r.bare = bare;
-    Canvas c = painter_.paint_frame(r, d.w * k_, d.h * k_, d.frames, f);
+  if (v[size_t(f)]) return v[size_t(f)].get();
+  if (!wanted_) {
+    Canvas c = paint_sprite_frame(id, f, bare, k_);
     if (c.w() <= 0 || c.h() <= 0) return nullptr;
     v[size_t(f)] = images_.make(std::move(c));
+    return v[size_t(f)].get();
   }
-  return v[size_t(f)].get();
+  std::vector<bool>& asked = bare ? s.asked_bare : s.asked;
+  asked.resize(v.size());
+  if (!asked[size_t(f)]) {
+    asked[size_t(f)] = true;
+    wanted_(id, f, bare, k_);
+  }
+  waiting_ = true;
+  // The nearest frame before it stands in (an animation runs on a little late).
+  for (size_t back = 1; back < v.size(); ++back) {
+    size_t g = (size_t(f) + v.size() - back) % v.size();
+    if (v[g]) return v[g].get();
+  }
+  return nullptr;
+}
+
+void Compositor::set_art_source(ArtWanted wanted) {
+  wanted_ = std::move(wanted);
+}
+
+std::vector<Compositor::ArtJob> Compositor::art_ahead() {
+  std::vector<ArtJob> jobs;
+  for (size_t i = 0; i < reg_.sprite_count(); ++i) {
+    SpriteArt& s = sprite(SpriteId(i));
+    if (s.big) continue;
+    s.asked.resize(s.frames.size());
+    for (size_t f = 0; f < s.frames.size(); ++f) {
+      if (s.frames[f] || s.asked[f]) continue;
+      s.asked[f] = true;
+      jobs.push_back({SpriteId(i), int(f)});
+    }
+  }
+  return jobs;
+}
+
+void Compositor::adopt_sprite_frame(SpriteId id, int f, bool bare, int detail, Canvas c) {
+  if (detail != k_ || id < 0 || size_t(id) >= reg_.sprite_count() || c.w() <= 0 || c.h() <= 0)
+    return;
+  SpriteArt& s = sprite(id);
+  std::vector<std::unique_ptr<Image>>& v = bare ? s.bare : s.frames;
+  if (bare && v.empty()) v.resize(s.frames.size());
+  if (f < 0 || size_t(f) >= v.size() || v[size_t(f)]) return;
+  v[size_t(f)] = images_.make(std::move(c));
 }
 
 bool Compositor::warm_up(double budget_ms, bool backdrops) {
@@ -294,6 +344,10 @@ void Compositor::compose_backdrop(const World& w) {
   frame_.overlay.clear();
   for (int l = 0; l < kBackdropLayers; ++l) {
     if (!w.backdrop[size_t(l)].visible) continue;
+    if (wanted_ && !backdrops_[size_t(l)]) {
+      waiting_ = true;  // the source paints it
+      continue;
+    }
     const Image* img = backdrop(l);
     if (!img) continue;
     DrawOp op;
@@ -326,6 +380,8 @@ void Compositor::drop_unused_big() {
     if (!s.big || !s.made || composes_ - s.used < 300) continue;
     for (auto& img : s.frames) images_.drop(img);
     for (auto& img : s.bare) images_.drop(img);
+    s.asked.clear();
+    s.asked_bare.clear();
   }
 }
 
@@ -372,6 +428,7 @@ bool Compositor::compose(const World& w, const Particles& fx, bool force) {
   last_signature_ = sig;
   if (++composes_ % 300 == 0) drop_unused_big();
   frame_.detail = k_;
+  waiting_ = false;
   compose_backdrop(w);
   frame_.items.clear();
   add_particles(fx, false);

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,25 @@ class Compositor {
   // Hands a painted layer in (the compositor's thread); kept unless the layer is there by
   // now or the detail has changed since.
   void adopt_backdrop(int layer, int detail, Canvas c);
+  // Sprite art painted elsewhere (the browser's worker). With a source set, a sprite frame
+  // not painted yet is asked of it once, (sprite, frame, bare, detail), instead of painted
+  // here, and a backdrop layer not painted yet is left out (the front end asks for those
+  // with backdrops_missing). Until a frame comes, the nearest painted frame of the same
+  // sprite stands in, or the sprite is not drawn; art_waiting() says whether any was so.
+  using ArtWanted = std::function<void(SpriteId sprite, int frame, bool bare, int detail)>;
+  void set_art_source(ArtWanted wanted);
+  bool art_waiting() const { return waiting_; }
+  // Every frame of the small sprites not painted or asked for yet, in the registry's order
+  // (to be painted ahead of need); they count as asked for from now on.
+  struct ArtJob {
+    SpriteId sprite;
+    int frame;
+  };
+  std::vector<ArtJob> art_ahead();
+  // Paints one sprite frame `detail` times as fine; like paint_backdrop, any thread.
+  Canvas paint_sprite_frame(SpriteId sprite, int frame, bool bare, int detail) const;
+  // Hands a painted sprite frame in; kept unless it is there by now or the detail changed.
+  void adopt_sprite_frame(SpriteId sprite, int frame, bool bare, int detail, Canvas c);
   // Drops every picture (a front end that lost its copies); they are painted again.
   void reset();
   // Called for every image that goes, before it goes, so the front end frees its copy.
@@ -83,6 +103,7 @@ class Compositor {
     ArtRule rule;
     std::vector<std::unique_ptr<Image>> frames;
     std::vector<std::unique_ptr<Image>> bare;  // without the label, for pictures the game writes on
+    std::vector<bool> asked, asked_bare;       // of the art source, for the frames not here
   };
   SpriteArt& sprite(SpriteId id);
   const Image* sprite_frame(SpriteArt& s, SpriteId id, int f, bool bare);
@@ -105,6 +126,8 @@ class Compositor {
   std::array<std::unique_ptr<Image>, kBackdropLayers> backdrops_{};
   std::array<double, kBackdropLayers> drift_x_{}, drift_y_{};
   std::array<std::unique_ptr<Image>, 6> particles_{};
+  ArtWanted wanted_;
+  bool waiting_ = false;  // the last frame composed lacked art the source is painting
   size_t warm_next_ = 0;
   int k_ = 1;
   uint64_t last_signature_ = 0;

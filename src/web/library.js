@@ -89,6 +89,14 @@ mergeInto(LibraryManager.library, {
   js_backdrop_wanted: function (layer, detail) {
     return Cubimora.backdropWanted(layer, detail) ? 1 : 0;
   },
+  // Asks the worker for a sprite frame a frame lacks (before anything else it paints).
+  js_sprite_wanted: function (sprite, frame, bare, detail) {
+    Cubimora.spriteWanted(sprite, frame, !!bare, detail);
+  },
+  // Hands the worker `count` sprite frames (sprite, frame pairs) to paint ahead of need.
+  js_sprites_ahead: function (jobs, count, detail) {
+    Cubimora.spritesAhead(HEAP32.slice(jobs >> 2, (jobs >> 2) + 2 * count), detail);
+  },
   js_first_frame: function () {
     Cubimora.firstFrame();
   },

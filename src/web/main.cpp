@@ -136,12 +136,21 @@ EMSCRIPTEN_KEEPALIVE void cubimora_adopt_backdrop(int layer, int detail, const u
   g_game->picture().adopt_backdrop(layer, detail, argb, w, h);
 }
 
+// A sprite frame the worker painted (see WebPicture::adopt_sprite).
+EMSCRIPTEN_KEEPALIVE void cubimora_adopt_sprite(int sprite, int frame, int bare, int detail,
+                                                const uint32_t* argb, int w, int h) {
+  g_game->picture().adopt_sprite(sprite, frame, bare != 0, detail, argb, w, h);
+}
+
 // Milliseconds spent in the game's logic frames, and how many there were.
 EMSCRIPTEN_KEEPALIVE double cubimora_logic_ms() {
   return g_game->logic_ms();
 }
 EMSCRIPTEN_KEEPALIVE double cubimora_logic_frames() {
   return double(g_game->logic_frames());
+}
+EMSCRIPTEN_KEEPALIVE double cubimora_run_frames(int n) {
+  return g_game->run_frames(n);
 }
 
 }  // extern "C"

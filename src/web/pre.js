@@ -42,9 +42,15 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   };
 
   // ---- showing a frame: WebGL draws the compositor's operations ----
-  // Each picture is a texture (its bytes are B, G, R, A: read back in that order); a fill is
-  // the one white texel tinted. Coordinates arrive in logical pixels of the game's screen.
-  var gl = null, prog = null, u = {}, textures = new Map(), white = null;
+  // A frame is a few hundred small pictures, and each draw call costs far more than its
+  // pixels (a software GL above all), so they are batched: the small pictures share one
+  // atlas texture, every quad of a frame goes into one vertex buffer, and each run of quads
+  // with one texture and one blend is one draw call. Large pictures (backdrops, panels) keep
+  // a texture each. Picture bytes are B, G, R, A (read back in that order); a fill is the
+  // atlas's white corner tinted. Coordinates arrive in logical pixels of the game's screen.
+  var kAtlas = 2048, kSmallW = 256, kSmallH = 128, kVertex = 8;
+  var gl = null, prog = null, u = {}, images = new Map(), atlas = null;
+  var verts = new Float32Array(6 * kVertex * 1024), vbuf = null;
   function setUpGl() {
     gl = canvas.getContext('webgl', {alpha: false, antialias: false, depth: false,
                                      stencil: false, preserveDrawingBuffer: true});
@@ -60,25 +66,26 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     }
     prog = gl.createProgram();
     gl.attachShader(prog, shader(gl.VERTEX_SHADER,
-      'attribute vec2 p; uniform vec4 rect; uniform vec2 size; uniform vec2 flip;' +
-      'varying vec2 t;' +
-      'void main() { t = mix(p, 1.0 - p, flip);' +
-      '  vec2 q = (rect.xy + p * rect.zw) / size;' +
-      '  gl_Position = vec4(q.x * 2.0 - 1.0, 1.0 - q.y * 2.0, 0, 1); }'));
+      'attribute vec2 p; attribute vec2 uv; attribute vec4 tint; uniform vec2 size;' +
+      'varying vec2 t; varying vec4 c;' +
+      'void main() { t = uv; c = tint;' +
+      '  gl_Position = vec4(p.x / size.x * 2.0 - 1.0, 1.0 - p.y / size.y * 2.0, 0, 1); }'));
     gl.attachShader(prog, shader(gl.FRAGMENT_SHADER,
-      'precision mediump float; varying vec2 t; uniform sampler2D s; uniform vec4 tint;' +
-      'void main() { vec4 c = texture2D(s, t).bgra; gl_FragColor = vec4(c.rgb * tint.rgb, c.a * tint.a); }'));
+      'precision mediump float; varying vec2 t; varying vec4 c; uniform sampler2D s;' +
+      'void main() { vec4 x = texture2D(s, t).bgra; gl_FragColor = vec4(x.rgb * c.rgb, x.a * c.a); }'));
     gl.linkProgram(prog);
     gl.useProgram(prog);
-    ['rect', 'size', 'flip', 'tint'].forEach(function (n) { u[n] = gl.getUniformLocation(prog, n); });
-    var buf = gl.createBuffer();
-    gl.bindBuffer(gl.ARRAY_BUFFER, buf);
-    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 0, 1, 0, 0, 1, 1, 1]), gl.STATIC_DRAW);
-    var loc = gl.getAttribLocation(prog, 'p');
-    gl.enableVertexAttribArray(loc);
-    gl.vertexAttribPointer(loc, 2, gl.FLOAT, false, 0, 0);
+    u.size = gl.getUniformLocation(prog, 'size');
+    vbuf = gl.createBuffer();
+    gl.bindBuffer(gl.ARRAY_BUFFER, vbuf);
+    [['p', 2, 0], ['uv', 2, 2], ['tint', 4, 4]].forEach(function (a) {
+      var loc = gl.getAttribLocation(prog, a[0]);
+      gl.enableVertexAttribArray(loc);
+      gl.vertexAttribPointer(loc, a[1], gl.FLOAT, false, kVertex * 4, a[2] * 4);
+    });
     gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
-    white = makeTexture(new Uint8Array([255, 255, 255, 255]), 1, 1);
+    atlas = {tex: makeTexture(null, kAtlas, kAtlas), shelves: [], top: 0, gen: 0};
+    clearAtlas();
     return true;
   }
   function makeTexture(bytes, w, h) {
@@ -91,20 +98,88 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, bytes);
     return t;
   }
+  // The atlas starts empty but for its white corner; the pictures come back as drawn.
+  function clearAtlas() {
+    atlas.shelves = [];
+    atlas.top = 4;
+    atlas.gen += 1;
+    gl.bindTexture(gl.TEXTURE_2D, atlas.tex);
+    gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 4, 4, gl.RGBA, gl.UNSIGNED_BYTE,
+                     new Uint8Array(64).fill(255));
+  }
+  // A place for a picture with a border of its own edge pixels (so that filtering at its
+  // edge reads itself, as a texture of its own would); false when the atlas is full.
+  function place(img) {
+    var w = img.w + 2, h = img.h + 2, shelf = null;
+    for (var i = 0; i < atlas.shelves.length && !shelf; ++i) {
+      var s = atlas.shelves[i];
+      if (s.h >= h && s.h <= h + 8 && s.x + w <= kAtlas) shelf = s;
+    }
+    if (!shelf) {
+      if (atlas.top + h > kAtlas) return false;
+      shelf = {y: atlas.top, h: h, x: 0};
+      atlas.top += h;
+      atlas.shelves.push(shelf);
+    }
+    var px = new Uint8Array(w * h * 4), src = img.bytes, row = img.w * 4;
+    for (var y = 0; y < h; ++y) {
+      var sy = Math.min(img.h - 1, Math.max(0, y - 1)) * row, d = y * w * 4;
+      px[d] = src[sy]; px[d + 1] = src[sy + 1]; px[d + 2] = src[sy + 2]; px[d + 3] = src[sy + 3];
+      px.set(src.subarray(sy, sy + row), d + 4);
+      var e = d + (w - 1) * 4, l = sy + row - 4;
+      px[e] = src[l]; px[e + 1] = src[l + 1]; px[e + 2] = src[l + 2]; px[e + 3] = src[l + 3];
+    }
+    gl.bindTexture(gl.TEXTURE_2D, atlas.tex);
+    gl.texSubImage2D(gl.TEXTURE_2D, 0, shelf.x, shelf.y, w, h, gl.RGBA, gl.UNSIGNED_BYTE, px);
+    img.gen = atlas.gen;
+    img.u0 = (shelf.x + 1) / kAtlas;
+    img.v0 = (shelf.y + 1) / kAtlas;
+    img.u1 = (shelf.x + 1 + img.w) / kAtlas;
+    img.v1 = (shelf.y + 1 + img.h) / kAtlas;
+    shelf.x += w;
+    return true;
+  }
   me.image = function (id, bytes, w, h) {
     if (!gl && !setUpGl()) return;
-    var old = textures.get(id);
-    if (old) gl.deleteTexture(old);
-    textures.set(id, makeTexture(bytes, w, h));
+    me.imageFree(id);
+    var img = {w: w, h: h, tex: null, gen: 0};
+    if (w <= kSmallW && h <= kSmallH) {
+      img.bytes = bytes.slice();  // kept: the atlas may be cleared and filled again
+    } else {
+      img.tex = makeTexture(bytes, w, h);
+      img.u0 = img.v0 = 0;
+      img.u1 = img.v1 = 1;
+    }
+    images.set(id, img);
   };
   me.imageFree = function (id) {
-    var t = textures.get(id);
-    if (t && gl) gl.deleteTexture(t);
-    textures.delete(id);
+    var img = images.get(id);
+    if (img && img.tex && gl) gl.deleteTexture(img.tex);
+    images.delete(id);
   };
   me.draw = function (words, floats, count, x, y, w, h, background) {
     if (!gl && !setUpGl()) return;
     var cw = canvas.width, ch = canvas.height, k = w / 416;
+    // Every small picture of the frame in the atlas first; when it fills up, it starts
+    // afresh with this frame's (the pictures of earlier frames come back when drawn).
+    for (var pass = 0; pass < 2; ++pass) {
+      var full = false;
+      for (var i = 0; i < count && !full; ++i) {
+        var img = (words[i * 10] & 255) === 0 ? images.get(words[i * 10 + 1]) : null;
+        if (!img || img.tex || img.gen === atlas.gen || place(img)) continue;
+        if (pass === 0) {
+          full = true;
+        } else {  // more than the atlas holds in one frame: this one gets its own texture
+          img.tex = makeTexture(img.bytes, img.w, img.h);
+          img.u0 = img.v0 = 0;
+          img.u1 = img.v1 = 1;
+        }
+      }
+      if (!full) break;
+      clearAtlas();
+    }
+    var need = count * 4 * 6 * kVertex;
+    if (verts.length < need) verts = new Float32Array(need * 2);
     gl.viewport(0, 0, cw, ch);
     gl.disable(gl.SCISSOR_TEST);
     gl.clearColor(0, 0, 0, 1);
@@ -116,44 +191,67 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
                   (background & 255) / 255, 1);
     gl.clear(gl.COLOR_BUFFER_BIT);
     gl.uniform2f(u.size, cw, ch);
-    var blend = -1;
+    // The quads, and the runs that share a texture and a blend.
+    var n = 0, runs = [], tex = null, blend = -1;
+    function quad(img, x0, y0, qw, qh, flip, r, g, b, a) {
+      var u0 = img.u0, u1 = img.u1, v0 = img.v0, v1 = img.v1, t;
+      if (!img.bytes && !img.tex) u1 = v1 = u0 = v0 = 2 / kAtlas;  // a fill: the white corner
+      if (flip & 1) { t = u0; u0 = u1; u1 = t; }
+      if (flip & 2) { t = v0; v0 = v1; v1 = t; }
+      var x1 = x0 + qw, y1 = y0 + qh;
+      var c = [[x0, y0, u0, v0], [x1, y0, u1, v0], [x0, y1, u0, v1],
+               [x0, y1, u0, v1], [x1, y0, u1, v0], [x1, y1, u1, v1]];
+      for (var j = 0; j < 6; ++j) {
+        var o = (n + j) * kVertex;
+        verts[o] = c[j][0]; verts[o + 1] = c[j][1]; verts[o + 2] = c[j][2]; verts[o + 3] = c[j][3];
+        verts[o + 4] = r; verts[o + 5] = g; verts[o + 6] = b; verts[o + 7] = a;
+      }
+      n += 6;
+    }
+    var fill = {};
     for (var i = 0; i < count; ++i) {
       var o = i * 10, head = words[o], type = head & 255, mode = head >> 8 & 255;
-      var tex = type === 0 ? textures.get(words[o + 1]) : white;
-      if (!tex) continue;
-      if (mode !== blend) {
+      var img = type === 0 ? images.get(words[o + 1]) : fill;
+      if (!img) continue;
+      var t = img.tex || atlas.tex;
+      if (t !== tex || mode !== blend) {
+        runs.push({first: n, tex: t, blend: mode});
+        tex = t;
         blend = mode;
-        if (mode === 0) {
-          gl.disable(gl.BLEND);
-        } else {
-          gl.enable(gl.BLEND);
-          gl.blendFunc(gl.SRC_ALPHA, mode === 2 ? gl.ONE : gl.ONE_MINUS_SRC_ALPHA);
-        }
       }
-      gl.bindTexture(gl.TEXTURE_2D, tex);
       var rgb = words[o + 6];
-      gl.uniform4f(u.tint, (rgb >> 16 & 255) / 255, (rgb >> 8 & 255) / 255, (rgb & 255) / 255,
-                   words[o + 7] / 255);
-      gl.uniform2f(u.flip, head >> 16 & 1, head >> 17 & 1);
+      var r = (rgb >> 16 & 255) / 255, g = (rgb >> 8 & 255) / 255, b = (rgb & 255) / 255;
+      var a = words[o + 7] / 255;
       // Whole device pixels, cut towards zero, as the software rasteriser places them.
-      var ox = Math.floor(floats[o + 2] * k), oy = Math.floor(floats[o + 3] * k);
+      var ox = x + Math.floor(floats[o + 2] * k), oy = y + Math.floor(floats[o + 3] * k);
       var ow = Math.floor(floats[o + 4] * k), oh = Math.floor(floats[o + 5] * k);
       if (type === 2) {  // an outline: four thin fills inside the rectangle
         var th = Math.max(1, Math.round(k));
         ow = Math.max(ow, 1);
         oh = Math.max(oh, 1);
-        [[0, 0, ow, th], [0, oh - th, ow, th], [0, 0, th, oh], [ow - th, 0, th, oh]].forEach(function (r) {
-          gl.uniform4f(u.rect, x + ox + r[0], y + oy + r[1], r[2], r[3]);
-          gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
-        });
+        quad(img, ox, oy, ow, th, 0, r, g, b, a);
+        quad(img, ox, oy + oh - th, ow, th, 0, r, g, b, a);
+        quad(img, ox, oy, th, oh, 0, r, g, b, a);
+        quad(img, ox + ow - th, oy, th, oh, 0, r, g, b, a);
         continue;
       }
       if (type === 1) {
         ow = Math.max(ow, 1);
         oh = Math.max(oh, 1);
       }
-      gl.uniform4f(u.rect, x + ox, y + oy, ow, oh);
-      gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+      quad(img, ox, oy, ow, oh, head >> 16 & 3, r, g, b, a);
+    }
+    gl.bufferData(gl.ARRAY_BUFFER, verts.subarray(0, n * kVertex), gl.STREAM_DRAW);
+    for (var i = 0; i < runs.length; ++i) {
+      var run = runs[i], end = i + 1 < runs.length ? runs[i + 1].first : n;
+      if (run.blend === 0) {
+        gl.disable(gl.BLEND);
+      } else {
+        gl.enable(gl.BLEND);
+        gl.blendFunc(gl.SRC_ALPHA, run.blend === 2 ? gl.ONE : gl.ONE_MINUS_SRC_ALPHA);
+      }
+      gl.bindTexture(gl.TEXTURE_2D, run.tex);
+      gl.drawArrays(gl.TRIANGLES, run.first, end - run.first);
     }
     me.frameTimes.push(performance.now());
     if (me.frameTimes.length > 4000) me.frameTimes.splice(0, 2000);
@@ -217,6 +315,22 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     synth.postMessage({type: 'backdrop', layer: layer, detail: detail});
     return true;
   };
+  // The sprite art: what a frame lacks first, the rest ahead of need.
+  me.art = {wanted: 0, ahead: 0, adopted: 0};
+  me.spriteWanted = function (sprite, frame, bare, detail) {
+    me.art.wanted += 1;
+    synth.postMessage({type: 'sprite', sprite: sprite, frame: frame, bare: bare, detail: detail});
+  };
+  me.spritesAhead = function (jobs, detail) {
+    me.art.ahead += jobs.length / 2;
+    synth.postMessage({type: 'ahead', jobs: jobs, detail: detail}, [jobs.buffer]);
+  };
+  function adopt(m, call) {
+    var p = Module._malloc(m.px.byteLength);
+    HEAPU8.set(new Uint8Array(m.px.buffer), p);
+    call(p);
+    Module._free(p);
+  }
   function unlockAudio() {
     if (!audio) {
       var AC = window.AudioContext || window.webkitAudioContext;
@@ -252,10 +366,12 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   function fromSynth(e) {
     var m = e.data;
     if (m.type === 'backdrop') {
-      var p = Module._malloc(m.px.byteLength);
-      HEAPU8.set(new Uint8Array(m.px.buffer), p);
-      Module._cubimora_adopt_backdrop(m.layer, m.detail, p, m.w, m.h);
-      Module._free(p);
+      adopt(m, function (p) { Module._cubimora_adopt_backdrop(m.layer, m.detail, p, m.w, m.h); });
+    } else if (m.type === 'sprite') {
+      me.art.adopted += 1;
+      adopt(m, function (p) {
+        Module._cubimora_adopt_sprite(m.sprite, m.frame, m.bare ? 1 : 0, m.detail, p, m.w, m.h);
+      });
     } else if (m.type === 'effect') {
       effects[m.id] = toBuffer(m.pcm);
     } else if (m.type === 'piece') {
@@ -401,6 +517,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   me.logic = function () {
     return {ms: Module._cubimora_logic_ms(), frames: Module._cubimora_logic_frames()};
   };
+  me.runFrames = function (n) { return Module._cubimora_run_frames(n); };
   me.started = function () {
     started = true;
     nextScript();
@@ -409,17 +526,58 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
 })();
 
 // The worker: this same program in a Web Worker, without the game's main, answering the
-// page's requests for samples and backdrops.
+// page's requests for samples and art. Sound is answered at once; the art (each picture
+// takes a few milliseconds to a frame or more) is painted one picture per task, so sound
+// asked for meanwhile waits for one picture at most: what a frame lacks first, then the
+// rest ahead of need, only at the detail asked for last.
 function soundWorker() {
   var queue = [], ready = false, framesOut = 0;
-  function handle(m) {
-    if (!framesOut) framesOut = Module._malloc(8);
-    if (m.type === 'backdrop') {
-      var px = Module._cubimora_backdrop(m.layer, m.detail, framesOut);
+  var now = [], later = [], done = new Set(), detail = 0, busy = false;
+  var tick = new MessageChannel();
+  function atDetail(d) {
+    if (d === detail) return;
+    detail = d;
+    done.clear();
+    now = now.filter(function (j) { return j.detail === d; });
+    later = [];
+  }
+  function paintNext() {
+    busy = false;
+    var j = now.shift() || later.shift();
+    if (!j) return;
+    var key = j.type === 'backdrop' ? 'b' + j.layer : j.sprite + '/' + j.frame + (j.bare ? 'b' : '');
+    if (j.detail === detail && !done.has(key)) {
+      done.add(key);
+      var px = j.type === 'backdrop' ?
+               Module._cubimora_backdrop(j.layer, j.detail, framesOut) :
+               Module._cubimora_sprite(j.sprite, j.frame, j.bare ? 1 : 0, j.detail, framesOut);
       var w = HEAP32[framesOut >> 2], h = HEAP32[(framesOut >> 2) + 1];
       var copy = HEAPU32.slice(px >> 2, (px >> 2) + w * h);
-      postMessage({type: 'backdrop', layer: m.layer, detail: m.detail, w: w, h: h, px: copy},
-                  [copy.buffer]);
+      j.w = w;
+      j.h = h;
+      j.px = copy;
+      postMessage(j, [copy.buffer]);
+    }
+    paintSoon();
+  }
+  function paintSoon() {
+    if (busy || (!now.length && !later.length)) return;
+    busy = true;
+    tick.port2.postMessage(0);
+  }
+  tick.port1.onmessage = paintNext;
+  function handle(m) {
+    if (!framesOut) framesOut = Module._malloc(8);
+    if (m.type === 'backdrop' || m.type === 'sprite') {
+      atDetail(m.detail);
+      now.push(m);
+      paintSoon();
+    } else if (m.type === 'ahead') {
+      atDetail(m.detail);
+      for (var i = 0; i + 1 < m.jobs.length; i += 2)
+        later.push({type: 'sprite', sprite: m.jobs[i], frame: m.jobs[i + 1], bare: false,
+                    detail: m.detail});
+      paintSoon();
     } else if (m.type === 'effects') {
       m.names.forEach(function (e) {
         var p = Module.ccall('cubimora_synth_effect', 'number', ['string', 'number', 'number'],

@@ -1,12 +1,14 @@
 // The page's worker: the same program, started in a Web Worker without its main, makes every
-// sample and paints the backdrops there, so neither holds up a frame. An effect is rendered
-// whole (it is short); a music track streams, a small piece at a time, as the page asks for
-// more; a backdrop layer (each takes longer than a frame) is painted and handed over.
+// sample and paints the art there, so neither holds up a frame. An effect is rendered whole
+// (it is short); a music track streams, a small piece at a time, as the page asks for more;
+// a backdrop layer or a sprite frame is painted and handed over.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/modules.h"
@@ -20,7 +22,7 @@ namespace {
 struct Worker {
   std::map<int, std::unique_ptr<cubi::synth::TrackStream>> tracks;
   std::vector<int16_t> out;
-  cubi::StbText text;  // not opened: the backdrops have no texts
+  cubi::StbText text;  // the labels of buttons and panels
   std::unique_ptr<cubi::Compositor> art;
   cubi::Canvas painted;
 };
@@ -28,6 +30,26 @@ struct Worker {
 Worker& worker() {
   static Worker w;
   return w;
+}
+
+cubi::Compositor& art() {
+  Worker& w = worker();
+  if (!w.art) {
+    std::string error;
+    // The faces come with the page's data, which the worker loads too.
+    if (!w.text.open(cubi::font_folder("/fonts"), error))
+      std::printf("cubimora: %s; the art has no labels\n", error.c_str());
+    w.art = std::make_unique<cubi::Compositor>(cubi::game_registry(), w.text);
+  }
+  return *w.art;
+}
+
+const uint32_t* hand_over(cubi::Canvas c, int* size) {
+  Worker& w = worker();
+  w.painted = std::move(c);
+  size[0] = w.painted.w();
+  size[1] = w.painted.h();
+  return w.painted.pixels().data();
 }
 
 }  // namespace
@@ -67,12 +89,14 @@ EMSCRIPTEN_KEEPALIVE void cubimora_synth_close(int id) {
 // Backdrop `layer` painted `detail` times as fine: its ARGB words, its size in size[0..1].
 // Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const uint32_t* cubimora_backdrop(int layer, int detail, int* size) {
-  Worker& w = worker();
-  if (!w.art) w.art = std::make_unique<cubi::Compositor>(cubi::game_registry(), w.text);
-  w.painted = w.art->paint_backdrop(layer, detail);
-  size[0] = w.painted.w();
-  size[1] = w.painted.h();
-  return w.painted.pixels().data();
+  return hand_over(art().paint_backdrop(layer, detail), size);
+}
+
+// Frame `frame` of sprite `sprite` (without its label when `bare`), the same way.
+EMSCRIPTEN_KEEPALIVE const uint32_t* cubimora_sprite(int sprite, int frame, int bare, int detail,
+                                                     int* size) {
+  return hand_over(art().paint_sprite_frame(cubi::SpriteId(sprite), frame, bare != 0, detail),
+                   size);
 }
 
 }  // extern "C"

@@ -79,6 +79,16 @@ bool WebGame::logic_frame() {
   return on;
 }
 
+double WebGame::run_frames(int n) {
+  std::vector<InputEvent> none;
+  double t0 = emscripten_get_now();
+  for (int i = 0; i < n; ++i)
+    if (!world_->step(none)) break;
+  double ms = emscripten_get_now() - t0;
+  dirty_ = true;
+  return ms;
+}
+
 void WebGame::animation_frame(double ms) {
   int w = 0, h = 0;
   js_canvas_size(&w, &h);
@@ -120,7 +130,7 @@ void WebGame::animation_frame(double ms) {
 }
 
 void WebGame::draw(bool force) {
-  if (!dirty_ && !force) return;
+  if (!dirty_ && !force && !picture_->art_arrived()) return;
   dirty_ = false;
   picture_->paint(*world_, canvas_w_, canvas_h_, force);
   if (!first_shown_) {

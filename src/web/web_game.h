@@ -43,6 +43,9 @@ class WebGame : public ScriptHost {
   // The time the logic frames took so far (the report compares it with the native build's).
   double logic_ms() const { return logic_ms_; }
   int64_t logic_frames() const { return logic_frames_; }
+  // Runs n logic frames without input, one after another, at once; the milliseconds they
+  // took (the report's measure of a logic frame, taken as cubimora-sim runs `frames n`).
+  double run_frames(int n);
 
   WebInput& input() { return input_; }
   WebInputContext input_context() const;

@@ -1,6 +1,8 @@
 // The compositor's frames onto the page's canvas. Pictures (sprite frames, texts, backdrops,
 // particle shapes) go to the browser once, when first drawn, and leave when the compositor
-// drops them; each frame then is a short list of operations that WebGL draws.
+// drops them; each frame then is a short list of operations that WebGL draws. After the
+// first frame the page's worker paints the sprite art and the backdrops: every small
+// sprite ahead of need, and whatever a frame lacks before the rest.
 #include "web/web_picture.h"
 
 #include <emscripten/html5.h>
@@ -20,6 +22,8 @@ void js_image(uint32_t id, const uint32_t* argb, int w, int h);
 void js_image_free(uint32_t id);
 void js_draw(const uint32_t* ops, int count, int x, int y, int w, int h, uint32_t background);
 int js_backdrop_wanted(int layer, int detail);
+void js_sprite_wanted(int sprite, int frame, int bare, int detail);
+void js_sprites_ahead(const int32_t* jobs, int count, int detail);
 }
 
 namespace cubi {
@@ -30,8 +34,10 @@ struct WebPicture::Impl {
   Particles fx;
   std::vector<uint32_t> ops;
   int canvas_w = 0, canvas_h = 0;
-  bool asked = false;   // the worker was asked for the backdrops at this detail
-  bool worker = false;  // it took the job
+  bool asked = false;    // the worker was asked for the backdrops at this detail
+  bool worker = false;   // it took the job
+  bool arrived = false;  // art the last frame lacked has come
+  int ahead_sent = 0;    // the detail the worker paints every small sprite at (0: none yet)
   explicit Impl(const Registry& reg) : comp(reg, text) {
     std::string error;
     // The site's file system holds the two DejaVu faces (preloaded with the page).
@@ -91,14 +97,31 @@ int WebPicture::detail() const {
 }
 
 bool WebPicture::warm_up(double budget_ms) {
-  return impl_->comp.warm_up(budget_ms, !impl_->worker);
+  if (impl_->worker) return false;  // the worker paints it all
+  return impl_->comp.warm_up(budget_ms);
+}
+
+static Canvas copied(const uint32_t* argb, int w, int h) {
+  Canvas c(w, h);
+  std::memcpy(c.pixels().data(), argb, size_t(w) * size_t(h) * 4);
+  return c;
 }
 
 void WebPicture::adopt_backdrop(int layer, int detail, const uint32_t* argb, int w, int h) {
   if (w <= 0 || h <= 0) return;
-  Canvas c(w, h);
-  std::memcpy(c.pixels().data(), argb, size_t(w) * size_t(h) * 4);
-  impl_->comp.adopt_backdrop(layer, detail, std::move(c));
+  impl_->comp.adopt_backdrop(layer, detail, copied(argb, w, h));
+  impl_->arrived |= impl_->comp.art_waiting();
+}
+
+void WebPicture::adopt_sprite(int sprite, int frame, bool bare, int detail, const uint32_t* argb,
+                              int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  impl_->comp.adopt_sprite_frame(SpriteId(sprite), frame, bare, detail, copied(argb, w, h));
+  impl_->arrived |= impl_->comp.art_waiting();
+}
+
+bool WebPicture::art_arrived() const {
+  return impl_->arrived;
 }
 
 bool WebPicture::paint(const World& w, int cw, int ch, bool force) {
@@ -121,6 +144,10 @@ bool WebPicture::paint(const World& w, int cw, int ch, bool force) {
     m.canvas_h = ch;
     force = true;
   }
+  if (m.arrived) {
+    m.arrived = false;
+    force = true;
+  }
   if (!m.comp.compose(w, m.fx, force)) return false;
   const Frame& f = m.comp.frame();
   m.ops.clear();
@@ -128,7 +155,27 @@ bool WebPicture::paint(const World& w, int cw, int ch, bool force) {
   for (const DrawOp& op : f.overlay) m.add(op);
   for (const DrawOp& op : f.items) m.add(op);
   js_draw(m.ops.data(), int(m.ops.size() / kOpWords), v.x, v.y, v.w, v.h, f.background);
+  if (m.worker) hand_art_to_worker();
   return true;
+}
+
+// From the first frame on (which is painted here, so that it comes at once) the worker
+// paints the art: what a frame lacks when it is drawn, and every small sprite ahead of need.
+void WebPicture::hand_art_to_worker() {
+  Impl& m = *impl_;
+  if (!m.ahead_sent) {
+    m.comp.set_art_source([](SpriteId id, int frame, bool bare, int detail) {
+      js_sprite_wanted(id, frame, bare ? 1 : 0, detail);
+    });
+  }
+  if (m.ahead_sent == m.comp.detail()) return;
+  m.ahead_sent = m.comp.detail();
+  std::vector<int32_t> jobs;
+  for (const Compositor::ArtJob& j : m.comp.art_ahead()) {
+    jobs.push_back(j.sprite);
+    jobs.push_back(j.frame);
+  }
+  js_sprites_ahead(jobs.data(), int(jobs.size() / 2), m.comp.detail());
 }
 
 }  // namespace cubi

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -260,6 +261,96 @@ TEST_F(Compose, NonsenseInTheDrawingListDrawsNothing) {
   uint32_t red = pixel(216, 306);
   EXPECT_GT(int(red >> 16), int((red >> 8) & 255) + 40) << std::hex << red;
   EXPECT_EQ(pixel(15, 305), before);
+}
+
+// Art painted elsewhere (the browser's worker): each missing frame is asked for once, the
+// nearest painted frame of the sprite stands in, and what comes back is drawn from then on.
+TEST_F(Compose, ArtFromASourceIsAskedForOnceAndDrawnWhenItComes) {
+  struct Ask {
+    SpriteId sprite;
+    int frame;
+    bool bare;
+    int detail;
+  };
+  std::vector<Ask> asked;
+  comp_->set_detail(2);
+  comp_->set_art_source([&](SpriteId s, int f, bool bare, int k) {
+    asked.push_back({s, f, bare, k});
+  });
+  w_->enter_screen_now(w_->reg().find_screen("main_menu"));
+  step();
+  const SpriteId any = w_->reg().find_sprite("spr_anyblock_bonus");
+  const SpriteId eye = w_->reg().find_sprite("sprVelmoeye");
+  w_->draw_sprite(any, 0, 20, 600);
+  w_->draw_sprite(any, 3, 60, 600);
+  w_->draw_sprite(eye, 5, 100, 400);
+  ASSERT_TRUE(comp_->compose(*w_, fx_, true));
+  EXPECT_TRUE(comp_->art_waiting());
+  // Nothing painted here: no sprite, no backdrop is drawn yet (the texts are).
+  EXPECT_TRUE(comp_->frame().backdrop.empty());
+  for (const DrawOp& op : comp_->frame().items)
+    EXPECT_FALSE(op.type == DrawOp::Picture && (op.y == 600 || op.y == 400)) << op.x;
+  auto count = [&](SpriteId s, int f) {
+    return std::count_if(asked.begin(), asked.end(),
+                         [&](const Ask& a) { return a.sprite == s && a.frame == f; });
+  };
+  EXPECT_EQ(count(any, 0), 1);
+  EXPECT_EQ(count(any, 3), 1);
+  EXPECT_EQ(count(eye, 5), 1);
+  SpriteId play = w_->reg().find_sprite("spr_btn_play");
+  bool play_bare = false;
+  for (const Ask& a : asked) {
+    EXPECT_EQ(a.detail, 2);
+    if (a.sprite == play) play_bare = a.bare;  // the menu writes its own word on it
+  }
+  EXPECT_TRUE(play_bare);
+  const size_t first = asked.size();
+  ASSERT_TRUE(comp_->compose(*w_, fx_, true));
+  EXPECT_EQ(asked.size(), first);
+
+  // Painting ahead lists the small sprites' frames not asked for yet, the big eye not at all.
+  std::vector<Compositor::ArtJob> ahead = comp_->art_ahead();
+  EXPECT_FALSE(ahead.empty());
+  for (const Compositor::ArtJob& j : ahead) {
+    EXPECT_NE(j.sprite, eye);
+    EXPECT_FALSE(j.sprite == any && (j.frame == 0 || j.frame == 3));
+  }
+  EXPECT_TRUE(std::any_of(ahead.begin(), ahead.end(), [&](const Compositor::ArtJob& j) {
+    return j.sprite == any && j.frame == 1;
+  }));
+  EXPECT_TRUE(comp_->art_ahead().empty());
+
+  // Frame 0 comes (and a stale one painted at another detail, which is not kept): it is
+  // drawn for itself and stands in for frame 3 until that comes too.
+  comp_->adopt_sprite_frame(any, 3, false, 1, comp_->paint_sprite_frame(any, 3, false, 1));
+  Canvas zero = comp_->paint_sprite_frame(any, 0, false, 2);
+  ASSERT_EQ(zero.w(), 64);
+  comp_->adopt_sprite_frame(any, 0, false, 2, zero);
+  ASSERT_TRUE(comp_->compose(*w_, fx_, true));
+  std::vector<const DrawOp*> pics;
+  for (const DrawOp& op : comp_->frame().items)
+    if (op.type == DrawOp::Picture && op.y == 600) pics.push_back(&op);
+  ASSERT_EQ(pics.size(), 2u);
+  EXPECT_EQ(pics[0]->image, pics[1]->image);
+  EXPECT_EQ(pics[0]->image->pixels.pixels(), zero.pixels());
+  comp_->adopt_sprite_frame(any, 3, false, 2, comp_->paint_sprite_frame(any, 3, false, 2));
+  ASSERT_TRUE(comp_->compose(*w_, fx_, true));
+  pics.clear();
+  for (const DrawOp& op : comp_->frame().items)
+    if (op.type == DrawOp::Picture && op.y == 600) pics.push_back(&op);
+  ASSERT_EQ(pics.size(), 2u);
+  EXPECT_NE(pics[0]->image, pics[1]->image);
+
+  // What the source paints is what the compositor paints for itself.
+  Compositor own(game_registry(), text_);
+  own.set_detail(2);
+  w_->draw_sprite(any, 3, 60, 600);
+  ASSERT_TRUE(own.compose(*w_, fx_, true));
+  const Image* mine = nullptr;
+  for (const DrawOp& op : own.frame().items)
+    if (op.type == DrawOp::Picture && op.y == 600) mine = op.image;
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(mine->pixels.pixels(), pics[1]->image->pixels.pixels());
 }
 
 TEST(Raster, TintAlphaAndBlendingOfOnePixel) {

@@ -148,6 +148,14 @@ test('the page loads without console errors and its first frame is not blank', a
   check(px.colours >= 8 && px.lit > 0.02, `first frame looks blank: ${JSON.stringify(px)}`);
   await script(page, 'frames 20');
   check(page.errors.length === 0, `console errors: ${page.errors.join(' | ')}`);
+  // After the first frame the worker paints the sprite art, every small sprite ahead of need.
+  let art = {};
+  for (let i = 0; i < 100; ++i) {
+    art = await page.evaluate(() => Cubimora.art);
+    if (art.ahead > 0 && art.adopted >= art.ahead) break;
+    await pause(100);
+  }
+  check(art.ahead > 100 && art.adopted >= art.ahead, `art from the worker: ${JSON.stringify(art)}`);
   return page;
 });
 
