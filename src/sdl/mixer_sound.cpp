@@ -1,4 +1,5 @@
-// The game's sound through SDL2_mixer: effects are synthesized at start-up and played on
+// The game's sound through SDL2_mixer: effects are synthesized by a worker from start-up on
+// (one the game plays before the worker has it is made there and then) and played on
 // channels; the music tracks are streams, mixed in pieces a little ahead of playback by a
 // feeder thread and handed to the mixer's music hook, so no track is ever held whole. Each
 // sound has a channel (or stream) of its own, so nothing cuts off anything else. A device
@@ -139,25 +140,32 @@ class MixerSound : public SoundOut {
     Mix_ReserveChannels(int(n));  // nobody else may take a sound's channel
     mixer_.chunks.assign(n, nullptr);
     pcm_.resize(n);
-    std::vector<std::string> effects;
-    std::vector<SoundId> effect_ids;
+    effect_of_.assign(n, nullptr);
     for (size_t s = 0; s < n; ++s) {
       const SoundDef& d = reg.sound_def(SoundId(s));
       if (d.music) {
         tracks_.emplace_back(SoundId(s), d.name);
       } else {
-        effects.push_back(d.name);
-        effect_ids.push_back(SoundId(s));
+        effects_.emplace_back(SoundId(s), d.name);
+        effect_of_[s] = &effects_.back();
       }
     }
-    // The effects are short: render them now. The tracks follow on background workers, the
-    // menu music first; each joins the mixer as it is done (see adopt_finished).
-    auto done = synth::render_all(effects, rate, 3);
-    for (size_t i = 0; i < done.size(); ++i) {
-      SoundId id = effect_ids[i];
-      pcm_[size_t(id)] = std::move(done[i]);
-      if ((mixer_.chunks[size_t(id)] = make_chunk(id, pcm_[size_t(id)]))) voices_.attach(id);
-    }
+    // The effects are short (the longest takes ten milliseconds): a worker makes them one
+    // after another, the eye logo's thunder and the buttons' click first, while the first
+    // frames are shown. Each joins the mixer as it is done (see adopt_finished).
+    rate_ = rate;
+    std::vector<Effect*> order;
+    for (Effect& e : effects_) order.push_back(&e);
+    std::stable_partition(order.begin(), order.end(), [](const Effect* e) {
+      return e->name == "Thunder" || e->name == "clickbuttons";
+    });
+    effect_worker_ = std::thread([this, rate, order] {
+      for (Effect* e : order) {
+        if (effects_stop_) return;
+        int pending = kPending;
+        if (e->state.compare_exchange_strong(pending, kMaking)) make_effect(*e, rate);
+      }
+    });
     if (raw_) {
       start_streams(rate);
       return;
@@ -182,6 +190,11 @@ class MixerSound : public SoundOut {
 
   ~MixerSound() override {
     if (!open_) return;
+    effects_stop_ = true;
+    if (effect_worker_.joinable()) effect_worker_.join();
+    for (Effect& e : effects_)
+      if (!e.attached && e.state.load(std::memory_order_acquire) == kMade && e.chunk)
+        mixer_.chunks[size_t(e.id)] = e.chunk;  // freed below
     if (raw_) {
       cancel_open_ = true;
       Mix_HookMusic(nullptr, nullptr);
@@ -204,6 +217,7 @@ class MixerSound : public SoundOut {
   }
 
   void play(SoundId s, bool loop) override {
+    need(s);
     voices_.play(s, loop);
   }
   void stop(SoundId s) override {
@@ -227,6 +241,40 @@ class MixerSound : public SoundOut {
     std::atomic<bool> ready{false};
     bool taken = false;
   };
+  // An effect, made by the worker or, when the game plays it first, by the game's thread.
+  enum { kPending, kMaking, kMade };
+  struct Effect {
+    Effect(SoundId s, std::string n) : id(s), name(std::move(n)) {}
+    SoundId id;
+    std::string name;
+    std::atomic<int> state{kPending};
+    Mix_Chunk* chunk = nullptr;  // set before state becomes kMade
+    bool attached = false;       // game thread: on the mixer
+  };
+
+  // Either thread: the effect's samples and chunk.
+  void make_effect(Effect& e, int rate) {
+    pcm_[size_t(e.id)] = synth::render(e.name, rate);
+    e.chunk = make_chunk(e.id, pcm_[size_t(e.id)]);
+    e.state.store(kMade, std::memory_order_release);
+  }
+  // The game plays `s`: an effect not made yet is made now (or, while the worker is at it,
+  // waited for: a few milliseconds at most), so even the first click sounds.
+  void need(SoundId s) {
+    Effect* e = size_t(s) < effect_of_.size() ? effect_of_[size_t(s)] : nullptr;
+    if (!e || e->attached) return;
+    int pending = kPending;
+    if (e->state.compare_exchange_strong(pending, kMaking))
+      make_effect(*e, rate_);
+    else
+      while (e->state.load(std::memory_order_acquire) != kMade) std::this_thread::yield();
+    attach_effect(*e);
+  }
+  void attach_effect(Effect& e) {
+    e.attached = true;
+    if ((mixer_.chunks[size_t(e.id)] = e.chunk)) voices_.attach(e.id);
+  }
+
   // One worker: each track's float scratch is several times its samples, and tracks rendered
   // side by side would push the game's peak memory past 100 MB.
   static constexpr int kMusicWorkers = 1;
@@ -368,6 +416,8 @@ class MixerSound : public SoundOut {
   }
 
   void adopt_finished() {
+    for (Effect& e : effects_)
+      if (!e.attached && e.state.load(std::memory_order_acquire) == kMade) attach_effect(e);
     for (Streamed& t : streamed_) {
       if (t.ready.load(std::memory_order_acquire) && !t.attached) {
         t.attached = true;
@@ -399,8 +449,13 @@ class MixerSound : public SoundOut {
 
   SdlChannels mixer_;
   synth::MixerVoices voices_;
-  std::vector<synth::Pcm> pcm_;  // the effects' samples
-  std::deque<Track> tracks_;     // a deque: a Track holds an atomic and cannot move
+  std::vector<synth::Pcm> pcm_;  // the effects' samples (each written by whoever makes it)
+  std::deque<Effect> effects_;
+  std::vector<Effect*> effect_of_;  // per sound: its effect, or null (a track)
+  std::thread effect_worker_;
+  std::atomic<bool> effects_stop_{false};
+  int rate_ = 0;
+  std::deque<Track> tracks_;  // a deque: a Track holds an atomic and cannot move
   std::deque<Streamed> streamed_;
   std::thread opener_, feeder_;
   std::mutex feed_m_;

@@ -1,4 +1,4 @@
-// The real game's sound: every catalog sound synthesized at start-up and played through
+// The real game's sound: every catalog sound synthesized from start-up on and played through
 // SDL2_mixer. With no audio device the game runs silently and is-playing still follows the
 // catalog's lengths.
 #pragma once
