@@ -374,10 +374,9 @@ KindId kind_of_cell(char c) {
   return kNoKind;
 }
 
-void custom_layout(World& w) {
-  int n = level_of_screen(w);
-  begin_custom_mode(w);
-  // The walls just outside the grid keep every block on the board.
+}  // namespace
+
+void line_board_edges(World& w) {
   auto wall = [&](double x, double y) { w.create(K_end, x, y).visible = false; };
   for (int x = 0; x <= 384; x += 32) {
     wall(x, -32);
@@ -387,6 +386,14 @@ void custom_layout(World& w) {
     wall(-32, y);
     wall(416, y);
   }
+}
+
+namespace {
+
+void custom_layout(World& w) {
+  int n = level_of_screen(w);
+  begin_custom_mode(w);
+  line_board_edges(w);
   // The level controller and the level counter, as the first fill placeholder of a random
   // board would make them.
   w.pf.flush_textures();

@@ -57,6 +57,9 @@ std::array<int, 6> custom_level_colours(const CustomLevel& lv);
 // when the main menu or the custom level screen is next shown.
 void begin_custom_mode(World& w);
 void end_custom_mode(World& w);
+// Hidden wall blocks just outside the 13 x 19 grid on every side: a board that fills the
+// whole grid keeps every block on it.
+void line_board_edges(World& w);
 
 void register_custom_level_kinds(Registry& reg);
 

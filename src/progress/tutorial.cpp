@@ -161,7 +161,7 @@ namespace {
 
 // ---------------------------------------------------------------- ids
 
-KindId K_block, K_tdud, K_ctrl, K_hint, K_hud, K_menu, K_end;
+KindId K_block, K_tdud, K_ctrl, K_hint, K_hud, K_menu;
 std::array<KindId, 6> K_colour;  // red, light blue, green, yellow, orange, blue
 SpriteId S_arrow = kNoSprite, S_clock = kNoSprite;
 ScreenId SC_tutorial = kNoScreen, SC_main = kNoScreen;
@@ -402,19 +402,6 @@ void hint_draw(World& w, Entity& e) {
 
 // ---------------------------------------------------------------- the screen
 
-// The tutorial uses the whole grid, so its edges lie just outside it.
-void line_board_edges(World& w) {
-  auto wall = [&](double x, double y) { w.create(K_end, x, y).visible = false; };
-  for (int x = 0; x <= 384; x += 32) {
-    wall(x, -32);
-    wall(x, 608);
-  }
-  for (int y = 0; y <= 576; y += 32) {
-    wall(-32, y);
-    wall(416, y);
-  }
-}
-
 void tutorial_layout(World& w) {
   line_board_edges(w);
   w.create(K_ctrl, 0, 640);
@@ -429,7 +416,6 @@ void register_tutorial_kinds(Registry& reg) {
   for (int c = 0; c < kBlockColourCount; ++c) K_colour[size_t(c)] = reg.kind(kBlockColours[c].kind);
   K_hud = reg.kind("obj_Game_HUD");
   K_menu = reg.kind("obj_Ingame_Menu_controler");
-  K_end = reg.kind("obj_endblock");
   SC_tutorial = reg.screen("tutorial_room");
   SC_main = reg.screen("main_menu");
   S_arrow = reg.define_sprite("sprTut_arrow", 32, 48, 1);
