@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -114,6 +115,58 @@ TEST(Pad, ControllerEventsMapToTheSameActionsAsKeys) {
     PadMapper m;
     std::vector<Action> got;
     for (const PadEvent& e : c.events) m.handle(e, got);
+    EXPECT_EQ(describe(got), c.want) << c.what;
+  }
+}
+
+TEST(Pad, AHeldDirectionMovesAgainFrameByFrame) {
+  using B = PadButton;
+  using X = PadAxis;
+  // A step of a case: a controller event, or (no event) that many frames going by.
+  struct Step {
+    std::optional<PadEvent> e;
+    int frames = 0;
+  };
+  auto wait = [](int n) { return Step{std::nullopt, n}; };
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    const char* want;
+  } cases[] = {
+      {"the d-pad held: nothing more for 11 frames",
+       {{down(B::DpadRight)}, wait(11)},
+       "move-right"},
+      {"then again at frames 12, 16 and 20",
+       {{down(B::DpadRight)}, wait(20)},
+       "move-right move-right move-right move-right"},
+      {"let go, it stops",
+       {{down(B::DpadRight)}, wait(12), {up(B::DpadRight)}, wait(20)},
+       "move-right move-right"},
+      {"the left stick held repeats until back at rest",
+       {{axis(X::LeftY, 30000)},
+        wait(12),
+        {axis(X::LeftY, 12000)},
+        wait(4),
+        {axis(X::LeftY, 0)},
+        wait(20)},
+       "move-down move-down move-down"},
+      {"a swipe never repeats", {{down(B::A)}, {down(B::DpadLeft)}, wait(30)}, "swipe-left"},
+      {"nor does a right-stick flick", {{axis(X::RightX, 30000)}, wait(30)}, "swipe-right"},
+      {"the direction pushed last takes over, and starts its wait afresh",
+       {{down(B::DpadRight)}, wait(10), {down(B::DpadDown)}, wait(11), {up(B::DpadRight)}, wait(1)},
+       "move-right move-down move-down"},
+      {"letting go another direction keeps it",
+       {{down(B::DpadUp)}, {axis(X::LeftX, -20000)}, {up(B::DpadUp)}, wait(12)},
+       "move-up move-left move-left"},
+      {"a controller pulled out stops it", {{down(B::DpadUp)}, {removed()}, wait(20)}, "move-up"},
+  };
+  for (const auto& c : cases) {
+    PadMapper m;
+    std::vector<Action> got;
+    for (const Step& s : c.steps) {
+      if (s.e) m.handle(*s.e, got);
+      for (int i = 0; i < s.frames; ++i) m.tick(got);
+    }
     EXPECT_EQ(describe(got), c.want) << c.what;
   }
 }
@@ -288,6 +341,22 @@ TEST(Focus, TheInGameMenuAndTheNameKeyboardHaveFullOrders) {
     EXPECT_GE(screen_buttons(*p.w).size(), 33u);  // 26 letters, ",", ".", five wide keys
     check_screen(p, "the name keyboard");
   }
+}
+
+TEST(Controls, AHeldDPadWalksTheBoardCursor) {
+  Play p;
+  p.w->enter_screen_now(p.w->reg().find_screen("room1Maingame"));
+  p.frames(5);
+  const int row = p.c.cursor_row();
+  ASSERT_LT(row, Controls::kRows - 4);
+  p.c.pad(0, down(PadButton::DpadDown));
+  p.frames(1);  // the first push only shows the cursor
+  EXPECT_EQ(p.c.cursor_row(), row);
+  p.frames(19);  // moves again at frames 12, 16 and 20 of the hold
+  EXPECT_EQ(p.c.cursor_row(), row + 3);
+  p.c.pad(0, up(PadButton::DpadDown));
+  p.frames(20);
+  EXPECT_EQ(p.c.cursor_row(), row + 3);
 }
 
 }  // namespace

@@ -63,10 +63,15 @@ struct PadEvent {
 // One controller's events to actions. A is a modifier as well as a button: a direction
 // pushed while it is held is a swipe, and A let go without one is a tap. The sticks act
 // once per push: past kPush on one axis, and again only after coming back inside kRest.
+// A direction held (the d-pad, or the left stick away from rest) moves again, as a held
+// arrow key does: kRepeatDelay frames after it was pushed, then every kRepeatEvery frames.
 class PadMapper {
  public:
   static constexpr int kPush = 16000, kRest = 8000;
+  static constexpr int kRepeatDelay = 12, kRepeatEvery = 4;  // 0.4 s, then 7.5 steps a second
   void handle(const PadEvent& e, std::vector<Action>& out);
+  // Once a frame, for the held direction's repeats.
+  void tick(std::vector<Action>& out);
 
  private:
   struct Stick {
@@ -75,11 +80,15 @@ class PadMapper {
   };
   // The direction a stick has just been pushed to, once per push.
   std::optional<Dir> stick_push(Stick& s, int value, bool is_x);
-  void direction(Dir d, std::vector<Action>& out);
+  void direction(Dir d, bool stick, std::vector<Action>& out);
 
   bool a_held_ = false;
   bool a_used_ = false;  // a direction was pushed while A was held: no tap at its release
   Stick left_, right_;
+  // The direction that moved last and is still held, by the d-pad or the left stick.
+  std::optional<Dir> held_;
+  bool held_by_stick_ = false;
+  int held_frames_ = 0;
 };
 
 }  // namespace cubi::controls

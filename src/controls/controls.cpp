@@ -136,6 +136,7 @@ std::vector<InputEvent> Controls::take(World& w, const std::vector<InputEvent>& 
       }
     }
   }
+  for (auto& [id, mapper] : pads_) mapper.tick(queued_);
   for (const Action& a : queued_) resolve(w, a, out);
   queued_.clear();
   return out;
