@@ -41,8 +41,32 @@ static uint32_t vivid(uint32_t c) {
   return uint32_t(r * 255 / m) << 16 | uint32_t(g * 255 / m) << 8 | uint32_t(b * 255 / m);
 }
 
+// The value for each effect size (a burst's scale, how many particles it has).
+template <class T>
+static T by_size(FxSize size, T small, T medium, T large) {
+  return size == FxSize::Small ? small : size == FxSize::Medium ? medium : large;
+}
+
+// A particle that stays where the effect starts and swells or shrinks through its life.
+static Particle still(const Particle& base, PShape shape, float size, float grow, int life,
+                      bool additive) {
+  Particle p = base;
+  p.size = size;
+  p.grow = grow;
+  p.life = life;
+  p.shape = shape;
+  p.additive = additive;
+  return p;
+}
+
+void Particles::fling(Particle& p, float v_lo, float v_hi, float k) {
+  float a = rnd(0, 6.2832f), v = rnd(v_lo, v_hi) * k;
+  p.vx = std::cos(a) * v;
+  p.vy = std::sin(a) * v;
+}
+
 void Particles::create(Fx type, FxSize size, double x, double y, Color c, bool above) {
-  const float k = size == FxSize::Small ? 0.6f : size == FxSize::Medium ? 1.f : 1.7f;
+  const float k = by_size(size, 0.6f, 1.f, 1.7f);
   const float px = float(x), py = float(y);
   Particle base;
   base.x = px;
@@ -52,20 +76,12 @@ void Particles::create(Fx type, FxSize size, double x, double y, Color c, bool a
   switch (type) {
     case Fx::Spark: {
       // A soft glow where it starts, so a trail of sparks reads as a line and not as dust.
-      Particle g = base;
-      g.size = 18 * k;
-      g.grow = -0.8f * k;
-      g.life = 14;
+      Particle g = still(base, PShape::Spark, 18 * k, -0.8f * k, 14, true);
       g.alpha = 0.6f;
-      g.shape = PShape::Spark;
-      g.additive = true;
       add(g);
-      int n = size == FxSize::Small ? 2 : size == FxSize::Medium ? 4 : 6;
-      for (int i = 0; i < n; ++i) {
+      for (int i = 0, n = by_size(size, 2, 4, 6); i < n; ++i) {
         Particle p = base;
-        float a = rnd(0, 6.2832f), v = rnd(0.6f, 2.4f) * k;
-        p.vx = std::cos(a) * v;
-        p.vy = std::sin(a) * v;
+        fling(p, 0.6f, 2.4f, k);
         p.drag = 0.9f;
         p.size = rnd(4, 7) * k;
         p.grow = -0.15f * k;
@@ -80,25 +96,13 @@ void Particles::create(Fx type, FxSize size, double x, double y, Color c, bool a
       // The block colours handed in are deep shades: lift them so the burst reads on the
       // dark backdrops, and light it from the middle.
       base.colour = brighten(vivid(base.colour), 0.15f);
-      Particle g = base;
-      g.size = 22 * k;
-      g.grow = -0.9f * k;
-      g.life = 12;
+      Particle g = still(base, PShape::Spark, 22 * k, -0.9f * k, 12, true);
       g.alpha = 0.8f;
-      g.shape = PShape::Spark;
-      g.additive = true;
       add(g);
-      Particle p = base;
-      p.size = 14 * k;
-      p.grow = 1.1f * k;
-      p.life = 18;
-      p.shape = PShape::Star;
-      add(p);
+      add(still(base, PShape::Star, 14 * k, 1.1f * k, 18, false));
       for (int i = 0; i < 4; ++i) {
         Particle q = base;
-        float a = rnd(0, 6.2832f), v = rnd(1.f, 2.5f) * k;
-        q.vx = std::cos(a) * v;
-        q.vy = std::sin(a) * v;
+        fling(q, 1.f, 2.5f, k);
         q.drag = 0.88f;
         q.size = rnd(5, 9) * k;
         q.grow = -0.2f * k;
@@ -110,8 +114,7 @@ void Particles::create(Fx type, FxSize size, double x, double y, Color c, bool a
     }
     case Fx::Smoke:
     case Fx::SmokeUp: {
-      int n = size == FxSize::Small ? 3 : size == FxSize::Medium ? 5 : 8;
-      for (int i = 0; i < n; ++i) {
+      for (int i = 0, n = by_size(size, 3, 5, 8); i < n; ++i) {
         Particle p = base;
         // Wide, faint and quickly swelling puffs: a trail of them reads as one plume, not
         // as a chain of beads.
@@ -129,8 +132,7 @@ void Particles::create(Fx type, FxSize size, double x, double y, Color c, bool a
       break;
     }
     case Fx::Cloud: {
-      int n = size == FxSize::Small ? 3 : size == FxSize::Medium ? 5 : 7;
-      for (int i = 0; i < n; ++i) {
+      for (int i = 0, n = by_size(size, 3, 5, 7); i < n; ++i) {
         Particle p = base;
         p.x += rnd(-14, 14) * k;
         p.y += rnd(-8, 8) * k;
@@ -146,8 +148,8 @@ void Particles::create(Fx type, FxSize size, double x, double y, Color c, bool a
       break;
     }
     case Fx::Firework: {
-      int n = size == FxSize::Small ? 16 : size == FxSize::Medium ? 28 : 44;
-      float v0 = 3.2f * k;
+      const int n = by_size(size, 16, 28, 44);
+      const float v0 = 3.2f * k;
       for (int i = 0; i < n; ++i) {
         Particle p = base;
         float a = 6.2832f * float(i) / float(n) + rnd(-0.1f, 0.1f), v = v0 * rnd(0.7f, 1.f);
@@ -163,30 +165,16 @@ void Particles::create(Fx type, FxSize size, double x, double y, Color c, bool a
         p.additive = true;
         add(p);
       }
-      Particle f = base;
-      f.size = 26 * k;
-      f.grow = -1.f * k;
-      f.life = 10;
-      f.shape = PShape::Flare;
-      f.additive = true;
-      add(f);
+      add(still(base, PShape::Flare, 26 * k, -1.f * k, 10, true));
       break;
     }
     case Fx::Explosion: {
-      Particle f = base;
-      f.size = 18 * k;
-      f.grow = 3.f * k;
-      f.life = 12;
-      f.shape = PShape::Flare;
+      Particle f = still(base, PShape::Flare, 18 * k, 3.f * k, 12, true);
       f.colour = brighten(base.colour, 0.4f);
-      f.additive = true;
       add(f);
-      int n = size == FxSize::Small ? 6 : size == FxSize::Medium ? 10 : 16;
-      for (int i = 0; i < n; ++i) {
+      for (int i = 0, n = by_size(size, 6, 10, 16); i < n; ++i) {
         Particle p = base;
-        float a = rnd(0, 6.2832f), v = rnd(1.f, 3.f) * k;
-        p.vx = std::cos(a) * v;
-        p.vy = std::sin(a) * v;
+        fling(p, 1.f, 3.f, k);
         p.drag = 0.86f;
         p.size = rnd(10, 18) * k;
         p.grow = 0.6f * k;
@@ -198,25 +186,8 @@ void Particles::create(Fx type, FxSize size, double x, double y, Color c, bool a
       }
       break;
     }
-    case Fx::Ring: {
-      Particle p = base;
-      p.size = 8 * k;
-      p.grow = 3.2f * k;
-      p.life = 20;
-      p.shape = PShape::Ring;
-      add(p);
-      break;
-    }
-    case Fx::Flare: {
-      Particle p = base;
-      p.size = 40 * k;
-      p.grow = -1.2f * k;
-      p.life = 22;
-      p.shape = PShape::Flare;
-      p.additive = true;
-      add(p);
-      break;
-    }
+    case Fx::Ring: add(still(base, PShape::Ring, 8 * k, 3.2f * k, 20, false)); break;
+    case Fx::Flare: add(still(base, PShape::Flare, 40 * k, -1.2f * k, 22, true)); break;
   }
 }
 

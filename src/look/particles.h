@@ -41,6 +41,8 @@ class Particles : public Effects {
  private:
   float rnd();  // 0..1
   float rnd(float a, float b) { return a + (b - a) * rnd(); }
+  // Sends p off in a random direction at a random speed between v_lo and v_hi, times k.
+  void fling(Particle& p, float v_lo, float v_hi, float k);
   void add(const Particle& p);
   std::vector<Particle> list_;
   uint32_t seed_;
