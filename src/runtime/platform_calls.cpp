@@ -101,9 +101,7 @@ bool PlatformCalls::file_read(const std::string& name, std::string& out) {
 }
 
 bool PlatformCalls::file_write(const std::string& name, const std::string& data) {
-  PfEvent ev{PfEvent::Write};
-  ev.s = name;
-  record(ev);
+  record(PfEvent::Write, name);
   return pf_.storage && pf_.storage->write(name, data);
 }
 
@@ -112,9 +110,7 @@ bool PlatformCalls::file_exists(const std::string& name) {
 }
 
 bool PlatformCalls::file_delete(const std::string& name) {
-  PfEvent ev{PfEvent::Delete};
-  ev.s = name;
-  record(ev);
+  record(PfEvent::Delete, name);
   return pf_.storage && pf_.storage->remove(name);
 }
 
@@ -141,18 +137,12 @@ void PlatformCalls::games_sign_out() {
 
 void PlatformCalls::games_post_score(const std::string& board, double value) {
   if (pf_.games) pf_.games->post_score(board, value);
-  PfEvent ev{PfEvent::PostScore};
-  ev.s = board;
-  ev.x = value;
-  record(ev);
+  record(PfEvent::PostScore, board, value);
 }
 
 void PlatformCalls::games_post_achievement(const std::string& id, double percent) {
   if (pf_.games) pf_.games->post_achievement(id, percent);
-  PfEvent ev{PfEvent::PostAchievement};
-  ev.s = id;
-  ev.x = percent;
-  record(ev);
+  record(PfEvent::PostAchievement, id, percent);
 }
 
 void PlatformCalls::games_show_leaderboards() {
@@ -167,9 +157,7 @@ void PlatformCalls::games_show_achievements() {
 
 void PlatformCalls::ads_init(const std::string& unit) {
   if (pf_.ads) pf_.ads->init(unit);
-  PfEvent ev{PfEvent::AdsInit};
-  ev.s = unit;
-  record(ev);
+  record(PfEvent::AdsInit, unit);
 }
 
 void PlatformCalls::ads_banner(double x, double y) {

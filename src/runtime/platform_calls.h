@@ -96,6 +96,12 @@ class PlatformCalls {
     ev.a = a;
     record(std::move(ev));
   }
+  void record(PfEvent::Type t, std::string s, double x = 0) {
+    PfEvent ev{t};
+    ev.s = std::move(s);
+    ev.x = x;
+    record(std::move(ev));
+  }
 
   const Registry& reg_;
   Platform pf_;

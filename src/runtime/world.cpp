@@ -516,26 +516,30 @@ Color World::background() const {
 
 // ---------------------------------------------------------------- drawing
 
+DrawItem& World::add_draw(DrawItem::Type type, double x, double y, Color c) {
+  DrawItem& d = draws_.emplace_back();
+  d.type = type;
+  d.layer = drawing_layer_;
+  d.x = x;
+  d.y = y;
+  d.color = c;
+  return d;
+}
+
 DrawItem& World::draw_sprite(SpriteId s, int frame, double x, double y, double xscale,
                              double yscale, double alpha, Color blend) {
   if (s == kNoSprite) {
     not_drawn_ = DrawItem();
     return not_drawn_;
   }
-  DrawItem d;
-  d.type = DrawItem::Sprite;
-  d.layer = drawing_layer_;
+  DrawItem& d = add_draw(DrawItem::Sprite, x, y, blend);
   d.sprite = s;
   int frames = reg_.sprite_def(s).frames;
   d.frame = frames > 0 ? ((frame % frames) + frames) % frames : 0;
-  d.x = x;
-  d.y = y;
   d.xscale = xscale;
   d.yscale = yscale;
   d.alpha = alpha;
-  d.color = blend;
-  draws_.push_back(std::move(d));
-  return draws_.back();
+  return d;
 }
 
 DrawItem& World::draw_self(const Entity& e) {
@@ -545,35 +549,23 @@ DrawItem& World::draw_self(const Entity& e) {
 
 DrawItem& World::draw_text(double x, double y, std::string text, Color c, HAlign ha, VAlign va,
                            Font f, double scale) {
-  DrawItem d;
-  d.type = DrawItem::Text;
-  d.layer = drawing_layer_;
-  d.x = x;
-  d.y = y;
-  d.color = c;
+  DrawItem& d = add_draw(DrawItem::Text, x, y, c);
   d.halign = ha;
   d.valign = va;
   d.font = f;
   d.xscale = d.yscale = scale;
   d.text = std::move(text);
-  draws_.push_back(std::move(d));
-  return draws_.back();
+  return d;
 }
 
 DrawItem& World::draw_rect(double x1, double y1, double x2, double y2, Color c, bool outline,
                            double alpha) {
-  DrawItem d;
-  d.type = DrawItem::Rect;
-  d.layer = drawing_layer_;
-  d.x = x1;
-  d.y = y1;
+  DrawItem& d = add_draw(DrawItem::Rect, x1, y1, c);
   d.x2 = x2;
   d.y2 = y2;
-  d.color = c;
   d.outline = outline;
   d.alpha = alpha;
-  draws_.push_back(std::move(d));
-  return draws_.back();
+  return d;
 }
 
 // ---------------------------------------------------------------- hashing

@@ -195,6 +195,8 @@ class World {
   bool quit_ = false;
   uint32_t keys_ = 0;
   std::vector<DrawItem> draws_;
+  // A new item of this frame's draw list on the current layer.
+  DrawItem& add_draw(DrawItem::Type type, double x, double y, Color c);
   DrawItem not_drawn_;                   // what a draw call that draws nothing hands back
   Layer drawing_layer_ = Layer::Screen;  // the layer of the entity drawing now
 };
