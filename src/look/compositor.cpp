@@ -82,6 +82,11 @@ const Image* Compositor::sprite_frame(SpriteArt& s, SpriteId id, int f, bool bar
   std::vector<std::unique_ptr<Image>>& v = bare ? s.bare : s.frames;
   if (bare && v.empty()) v.resize(s.frames.size());
   f = std::clamp(f, 0, int(v.size()) - 1);
+  if (!wanted_ && s.big) {
+    std::vector<uint64_t>& drawn = bare ? s.drawn_bare : s.drawn;
+    drawn.resize(v.size());
+    drawn[size_t(f)] = composes_;
+  }
   if (v[size_t(f)]) return v[size_t(f)].get();
   if (!wanted_) {
     Canvas c = paint_sprite_frame(id, f, bare, k_);
@@ -385,6 +390,20 @@ void Compositor::drop_unused_big() {
   }
 }
 
+// An animation of big frames (the eye logo: fifteen megabytes) keeps only the frame it shows:
+// one drawn in no compose since is let go at once, painted again should it come back. (Not
+// with an art source, whose frames arrive late and stand in for each other meanwhile.)
+void Compositor::drop_undrawn_big_frames() {
+  if (wanted_) return;
+  for (SpriteArt& s : sprites_) {
+    if (!s.big || !s.made) continue;
+    for (size_t f = 0; f < s.drawn.size() && f < s.frames.size(); ++f)
+      if (s.frames[f] && s.drawn[f] != composes_) images_.drop(s.frames[f]);
+    for (size_t f = 0; f < s.drawn_bare.size() && f < s.bare.size(); ++f)
+      if (s.bare[f] && s.drawn_bare[f] != composes_) images_.drop(s.bare[f]);
+  }
+}
+
 // The first panel the game puts up (the level summary, the in-game menu, a loss notice):
 // effects in front of the play go under it, so fireworks do not hide the words.
 static size_t first_panel(const std::vector<DrawItem>& items) {
@@ -440,6 +459,7 @@ bool Compositor::compose(const World& w, const Particles& fx, bool force) {
   }
   if (panel >= items.size()) add_particles(fx, true);
   texts_.end_frame();
+  drop_undrawn_big_frames();
   return true;
 }
 

@@ -104,6 +104,8 @@ class Compositor {
     std::vector<std::unique_ptr<Image>> frames;
     std::vector<std::unique_ptr<Image>> bare;  // without the label, for pictures the game writes on
     std::vector<bool> asked, asked_bare;       // of the art source, for the frames not here
+    // Of a big sprite painted here: the compose count when each frame was last drawn.
+    std::vector<uint64_t> drawn, drawn_bare;
   };
   SpriteArt& sprite(SpriteId id);
   const Image* sprite_frame(SpriteArt& s, SpriteId id, int f, bool bare);
@@ -115,6 +117,7 @@ class Compositor {
   uint64_t backdrop_key(const World& w, bool drift) const;
   uint64_t signature(const World& w, const Particles& fx) const;
   void drop_unused_big();
+  void drop_undrawn_big_frames();
   void drop_all();
 
   const Registry& reg_;

@@ -15,9 +15,11 @@ namespace cubi {
 // A picture the compositor made (a sprite frame, a text, a backdrop, a particle shape).
 struct Image {
   uint64_t id = 0;  // new for every picture made, never reused
-  Canvas pixels;    // straight-alpha ARGB, `detail` times the logical size
+  // Straight-alpha ARGB, `detail` times the logical size. A front end that keeps its own copy
+  // (a texture) may empty it once the copy is made, so the picture is not held twice.
+  mutable Canvas pixels;
   // The front end's copy of the picture (a texture), set by the front end when it first
-  // draws it. A front end that keeps its own copy may empty `pixels` then.
+  // draws it.
   mutable void* handle = nullptr;
 };
 

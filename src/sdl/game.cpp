@@ -183,6 +183,7 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
                                                               g->window_, reg, g->fonts_)
                             : std::make_unique<FrameRenderer>(g->sdl_renderer_, reg, g->fonts_);
   if (!g->renderer_->init(error)) return nullptr;
+  g->renderer_->drop_uploaded_pixels();
 
   // The window's icon, drawn by the same code as the blocks.
   Canvas icon = g->renderer_->compositor().painter().app_icon(64);

@@ -121,6 +121,7 @@ SDL_Texture* FrameRenderer::texture(const Image& img) {
   SDL_UpdateTexture(t, nullptr, c.pixels().data(), c.w() * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   img.handle = t;
+  if (drop_pixels_) img.pixels = Canvas();
   return t;
 }
 

@@ -55,6 +55,10 @@ class FrameRenderer {
   // are painted on a thread of their own, started by the first call.
   bool warm_up(double budget_ms);
 
+  // Every picture's pixels are let go once its texture has them (the game's own renderer;
+  // a test that rasterises the same compositor's frames too keeps them).
+  void drop_uploaded_pixels() { drop_pixels_ = true; }
+
   const Viewport& viewport() const { return view_; }
   Viewport current_viewport() const;
   Compositor& compositor() { return comp_; }
@@ -89,6 +93,7 @@ class FrameRenderer {
   SDL_Texture* overlay_cache_ = nullptr;
   uint64_t overlay_key_ = 0;
   int k_ = 1;  // the detail the targets were made for
+  bool drop_pixels_ = false;
   Viewport view_;
   // The backdrop painter: layers it has painted wait in `painted_` for warm_up to adopt.
   struct Painted {

@@ -263,6 +263,59 @@ TEST_F(Compose, NonsenseInTheDrawingListDrawsNothing) {
   EXPECT_EQ(pixel(15, 305), before);
 }
 
+// The eye logo's big frames: only the one drawn in the last compose is kept, each one let go
+// (its texture with it) as the next shows, and painted afresh should it come back.
+TEST_F(Compose, BigFramesNotDrawnAreLetGo) {
+  // As a front end does: every picture drawn gets a copy of its own (a texture), released
+  // when the picture goes.
+  std::vector<uint64_t> released;
+  int texture = 0;
+  comp_->set_release([&](const Image& img) { released.push_back(img.id); });
+  auto compose = [&] {
+    EXPECT_TRUE(comp_->compose(*w_, fx_, true));
+    for (const DrawOp& op : comp_->frame().items)
+      if (op.image) op.image->handle = &texture;
+  };
+  w_->enter_screen_now(w_->reg().find_screen("main_menu"));
+  step();
+  const SpriteId eye = w_->reg().find_sprite("sprVelmoeye");
+  // A frame of the menu with the eye's frame `f` over it: the picture drawn for it.
+  auto eye_image = [&](int f) -> uint64_t {
+    step();
+    w_->draw_sprite(eye, f, 80, 200);
+    compose();
+    for (const DrawOp& op : comp_->frame().items)
+      if (op.type == DrawOp::Picture && op.x == 80 && op.y == 200 && op.image) return op.image->id;
+    ADD_FAILURE() << "the eye's frame " << f << " was not drawn";
+    return 0;
+  };
+  const uint64_t five = eye_image(5);
+  EXPECT_EQ(eye_image(5), five) << "a frame still shown was painted again";
+  EXPECT_TRUE(std::find(released.begin(), released.end(), five) == released.end());
+  const uint64_t six = eye_image(6);
+  EXPECT_NE(six, five);
+  EXPECT_TRUE(std::find(released.begin(), released.end(), five) != released.end())
+      << "a big frame no longer shown was kept";
+  const uint64_t again = eye_image(5);
+  EXPECT_NE(again, five);
+  EXPECT_TRUE(std::find(released.begin(), released.end(), six) != released.end());
+  // A small sprite's frames stay however long they go undrawn.
+  const SpriteId block = w_->reg().find_sprite("spr_redblock");
+  step();
+  w_->draw_sprite(block, 0, 80, 200);
+  compose();
+  const DrawOp& last = comp_->frame().items.back();
+  ASSERT_TRUE(last.image && last.x == 80);
+  const uint64_t red = last.image->id;
+  for (int i = 0; i < 3; ++i) {
+    step();
+    compose();
+  }
+  EXPECT_TRUE(std::find(released.begin(), released.end(), again) != released.end());
+  EXPECT_TRUE(std::find(released.begin(), released.end(), red) == released.end());
+  comp_->set_release(nullptr);
+}
+
 // Art painted elsewhere (the browser's worker): each missing frame is asked for once, the
 // nearest painted frame of the sprite stands in, and what comes back is drawn from then on.
 TEST_F(Compose, ArtFromASourceIsAskedForOnceAndDrawnWhenItComes) {

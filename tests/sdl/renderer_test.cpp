@@ -1,6 +1,6 @@
 // The renderer with SDL's software renderer on a plain surface: what it draws where, that a
-// still screen is not drawn again, that a screen drawn a changed box at a time is the very
-// picture drawn whole, and that nonsense in the drawing list draws nothing.
+// still screen is not drawn again, that a screen drawn a changed box at a time (its pixels let
+// go once uploaded) is the very picture drawn whole, and that nonsense draws nothing.
 #include "sdl/renderer.h"
 
 #include <SDL.h>
@@ -133,6 +133,8 @@ TEST_F(Render, StillScreensAreNotDrawnAgainButChangesAre) {
 TEST_F(Render, BoxByBoxIsTheWholePicture) {
   Screen part(fonts_), whole(fonts_);
   ASSERT_TRUE(part.fr && whole.fr);
+  // As the game's own: the pixels go once a texture has them, the eye's frames as it moves on.
+  part.fr->drop_uploaded_pixels();
   Rng pick(3);
   int quiet = 0, skipped = 0;
   auto frame = [&](const std::vector<InputEvent>& in) {
@@ -145,6 +147,11 @@ TEST_F(Render, BoxByBoxIsTheWholePicture) {
     skipped += !drawn;
     ASSERT_EQ(part.first_difference(whole), -1) << "frame " << w_->frame();
   };
+  w_->enter_screen_now(w_->reg().find_screen("startup"));
+  for (int i = 0; i < 40; ++i) {
+    frame({});
+    if (HasFatalFailure()) return;
+  }
   w_->enter_screen_now(w_->reg().find_screen("main_menu"));
   for (int i = 0; i < 40; ++i) {
     std::vector<InputEvent> in;
