@@ -180,6 +180,40 @@ TEST(Input, KeysBackAndText) {
   EXPECT_EQ(t.feed({text}), "");
 }
 
+// Every key keyboard play reads, with Shift (a swipe, a tap, the previous button) and a held
+// key's repeats carried for the game to tell apart.
+TEST(Input, EveryPlayKeyWithShiftAndRepeat) {
+  const struct {
+    SDL_Keycode sdl;
+    Uint16 mod;
+    Uint8 repeat;
+    Key key;
+    bool shift, repeated;
+  } cases[] = {
+      {SDLK_RETURN, 0, 0, Key::Enter, false, false},
+      {SDLK_KP_ENTER, KMOD_RSHIFT, 0, Key::Enter, true, false},
+      {SDLK_SPACE, 0, 0, Key::Space, false, false},
+      {SDLK_SPACE, KMOD_LSHIFT, 0, Key::Space, true, false},
+      {SDLK_TAB, 0, 0, Key::Tab, false, false},
+      {SDLK_TAB, KMOD_LSHIFT, 0, Key::Tab, true, false},
+      {SDLK_LEFT, 0, 1, Key::Left, false, true},
+      {SDLK_RIGHT, KMOD_RSHIFT, 0, Key::Right, true, false},
+      {SDLK_UP, KMOD_LSHIFT | KMOD_NUM, 0, Key::Up, true, false},
+      {SDLK_DOWN, KMOD_CAPS, 1, Key::Down, false, true},
+  };
+  for (const auto& c : cases) {
+    Mapper t;
+    t.feed({key(c.sdl, c.mod, c.repeat)});
+    const std::string what = SDL_GetKeyName(c.sdl);
+    ASSERT_EQ(t.out.size(), 1u) << what;
+    const InputEvent& e = t.out[0];
+    EXPECT_EQ(e.type, InputEvent::KeyPress) << what;
+    EXPECT_EQ(e.key, c.key) << what;
+    EXPECT_EQ(e.shift, c.shift) << what << " mod " << c.mod;
+    EXPECT_EQ(e.repeat, c.repeated) << what;
+  }
+}
+
 TEST(Options, CommandLines) {
   struct Case {
     std::vector<std::string> args;
