@@ -24,18 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // A world on the headless platform whose games service and device the test can reach.
-struct Game {
-  HeadlessSound sound{game_registry()};
-  HeadlessHaptics haptics;
-  HeadlessDevice device;
-  HeadlessGames games;
-  HeadlessAds ads;
-  HeadlessEffects effects;
+struct Game : HeadlessMachine {
   fs::path dir;
   std::unique_ptr<FsStorage> storage;
   std::unique_ptr<World> w;
 
-  explicit Game(DeviceKind kind = DeviceKind::Android, const std::string& config = "") {
+  explicit Game(DeviceKind kind = DeviceKind::Android, const std::string& config = "")
+      : HeadlessMachine(game_registry()) {
     static int serial = 0;
     dir = fs::temp_directory_path() /
           ("cubimora-services-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
@@ -44,15 +39,7 @@ struct Game {
     if (!config.empty()) std::ofstream(dir / kServiceConfigFile) << config;
     storage = std::make_unique<FsStorage>(dir.string());
     device.device = kind;
-    Platform pf;
-    pf.sound = &sound;
-    pf.haptics = &haptics;
-    pf.device = &device;
-    pf.storage = storage.get();
-    pf.games = &games;
-    pf.ads = &ads;
-    pf.effects = &effects;
-    w = std::make_unique<World>(game_registry(), pf, 1);
+    w = std::make_unique<World>(game_registry(), platform(storage.get()), 1);
     w->startup_screen = game_registry().find_screen("startup");
   }
   ~Game() {

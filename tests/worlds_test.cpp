@@ -14,26 +14,13 @@ namespace {
 
 // A world playing on a phone from the start-up screen, with a swipe and a double tap now and
 // then across the board, so blocks move, stop, crack and go.
-struct Play {
-  HeadlessSound sound{game_registry()};
-  HeadlessHaptics haptics;
-  HeadlessDevice device;
-  HeadlessGames games;
-  HeadlessAds ads;
-  HeadlessEffects effects;
+struct Play : HeadlessMachine {
   std::unique_ptr<World> w;
   int n = 0;
 
-  explicit Play(uint64_t seed) {
+  explicit Play(uint64_t seed) : HeadlessMachine(game_registry()) {
     device.device = DeviceKind::Android;
-    Platform pf;
-    pf.sound = &sound;
-    pf.haptics = &haptics;
-    pf.device = &device;
-    pf.games = &games;
-    pf.ads = &ads;
-    pf.effects = &effects;
-    w = std::make_unique<World>(game_registry(), pf, seed);
+    w = std::make_unique<World>(game_registry(), platform(), seed);
     w->startup_screen = game_registry().find_screen("startup");
     w->enter_screen_now(w->reg().find_screen("room1Maingame"));
   }

@@ -93,4 +93,32 @@ class HeadlessEffects : public Effects {
   void create(Fx, FxSize, double, double, Color, bool) override {}
 };
 
+// Every headless interface at once, for a world with no machine under it (the runner, tests,
+// benchmarks). platform() hands them out with the storage and the effects given: without a
+// storage nothing is saved, without effects the headless ones stand in.
+struct HeadlessMachine {
+  explicit HeadlessMachine(const Registry& reg) : sound(reg) {}
+  HeadlessMachine(const HeadlessMachine&) = delete;
+  HeadlessMachine& operator=(const HeadlessMachine&) = delete;
+
+  Platform platform(Storage* storage = nullptr, Effects* fx = nullptr) {
+    Platform pf;
+    pf.sound = &sound;
+    pf.haptics = &haptics;
+    pf.device = &device;
+    pf.storage = storage;
+    pf.games = &games;
+    pf.ads = &ads;
+    pf.effects = fx ? fx : &effects;
+    return pf;
+  }
+
+  HeadlessSound sound;
+  HeadlessHaptics haptics;
+  HeadlessDevice device;
+  HeadlessGames games;
+  HeadlessAds ads;
+  HeadlessEffects effects;
+};
+
 }  // namespace cubi

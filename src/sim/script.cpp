@@ -991,7 +991,7 @@ int Runner::draws(const Line&) {
 // The headless host: recording platform, save files in a directory of the script's choice.
 class HeadlessHost : public ScriptHost {
  public:
-  explicit HeadlessHost(const SimSetup& s) : sound_(game_registry()) {
+  explicit HeadlessHost(const SimSetup& s) : machine_(game_registry()) {
     std::string dir = s.savedir;
     if (dir.empty()) {
       char tmpl[] = "/tmp/cubimora-sim-XXXXXX";
@@ -1001,17 +1001,9 @@ class HeadlessHost : public ScriptHost {
       }
     }
     storage_ = std::make_unique<FsStorage>(dir);
-    device_.device = s.device;
-    device_.network = s.network;
-    Platform pf;
-    pf.sound = &sound_;
-    pf.haptics = &haptics_;
-    pf.device = &device_;
-    pf.storage = storage_.get();
-    pf.games = &games_;
-    pf.ads = &ads_;
-    pf.effects = &effects_;
-    world_ = std::make_unique<World>(game_registry(), pf, s.seed);
+    machine_.device.device = s.device;
+    machine_.device.network = s.network;
+    world_ = std::make_unique<World>(game_registry(), machine_.platform(storage_.get()), s.seed);
     world_->startup_screen = game_registry().find_screen("startup");
   }
   ~HeadlessHost() override {
@@ -1024,12 +1016,7 @@ class HeadlessHost : public ScriptHost {
   World& world() override { return *world_; }
 
  private:
-  HeadlessSound sound_;
-  HeadlessHaptics haptics_;
-  HeadlessDevice device_;
-  HeadlessGames games_;
-  HeadlessAds ads_;
-  HeadlessEffects effects_;
+  HeadlessMachine machine_;
   std::unique_ptr<FsStorage> storage_;
   std::unique_ptr<World> world_;
   std::string temp_dir_;

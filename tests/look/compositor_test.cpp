@@ -26,15 +26,7 @@ class Compose : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(text_.open(font_folder(default_font_dir()), error)) << error;
     comp_ = std::make_unique<Compositor>(game_registry(), text_);
-    Platform pf;
-    pf.sound = &sound_;
-    pf.haptics = &haptics_;
-    pf.device = &device_;
-    pf.storage = &storage_;
-    pf.games = &games_;
-    pf.ads = &ads_;
-    pf.effects = &fx_;
-    w_ = std::make_unique<World>(game_registry(), pf, 4);
+    w_ = std::make_unique<World>(game_registry(), machine_.platform(&storage_, &fx_), 4);
     w_->pf.recording = false;
     startup_routine(*w_);
   }
@@ -58,11 +50,7 @@ class Compose : public ::testing::Test {
 
   StbText text_;
   std::unique_ptr<Compositor> comp_;
-  HeadlessSound sound_{game_registry()};
-  HeadlessHaptics haptics_;
-  HeadlessDevice device_;
-  HeadlessGames games_;
-  HeadlessAds ads_;
+  HeadlessMachine machine_{game_registry()};
   FsStorage storage_{""};
   Particles fx_;
   std::unique_ptr<World> w_;

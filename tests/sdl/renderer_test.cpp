@@ -66,15 +66,7 @@ class Render : public ::testing::Test {
     ASSERT_TRUE(fonts_.open(font_folder(default_font_dir()), error)) << error;
     fr_ = std::make_unique<FrameRenderer>(r_, game_registry(), fonts_);
     ASSERT_TRUE(fr_->init(error)) << error;
-    Platform pf;
-    pf.sound = &sound_;
-    pf.haptics = &haptics_;
-    pf.device = &device_;
-    pf.storage = &storage_;
-    pf.games = &games_;
-    pf.ads = &ads_;
-    pf.effects = &fx_;
-    w_ = std::make_unique<World>(game_registry(), pf, 4);
+    w_ = std::make_unique<World>(game_registry(), machine_.platform(&storage_, &fx_), 4);
     w_->pf.recording = false;
     startup_routine(*w_);
   }
@@ -101,11 +93,7 @@ class Render : public ::testing::Test {
   SDL_Renderer* r_ = nullptr;
   StbText fonts_;
   std::unique_ptr<FrameRenderer> fr_;
-  HeadlessSound sound_{game_registry()};
-  HeadlessHaptics haptics_;
-  HeadlessDevice device_;
-  HeadlessGames games_;
-  HeadlessAds ads_;
+  HeadlessMachine machine_{game_registry()};
   FsStorage storage_{""};
   Particles fx_;
   std::unique_ptr<World> w_;
