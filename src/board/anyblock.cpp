@@ -7,9 +7,8 @@ namespace cubi::board {
 
 namespace {
 
-SpriteId g_any_sprite = kNoSprite;
-
 void parent_create(World& w, Entity& e) {
+  const Kinds& K = kinds(w);
   // A plain entity of the base kind parks below the board, like the colour blocks' one.
   w.set_pos(e, 0, 640);
   reset_block_fields(w, e, false, false);
@@ -36,11 +35,13 @@ void any_release_any(World& w, Entity& e) {
 }
 
 void any_begin(World& w, Entity& e) {
+  const Kinds& K = kinds(w);
   if (e.get(F_blockbeencracked) == 0 && e.speed > 0) register_slide(e);
   if (w.count(K.block) < 6 && !w.exists(K.end_check)) w.create(K.end_check, 0, 640);
 }
 
 void any_step(World& w, Entity& e) {
+  const Sounds& S = sounds(w);
   if (w.st.drawinfoonexit == 0) {
     e.image_index = w.pointer_over(e) ? 1 : 0;
     slide_start(w, e);
@@ -84,7 +85,7 @@ void any_outside(World& w, Entity& e) {
 }
 
 void bonus_create(World& w, Entity& e) {
-  w.set_sprite(e, g_any_sprite);
+  w.set_sprite(e, ids(w).any_look);
   e.image_speed = 0.1;
   reset_block_fields(w, e, false, false);
   w.set_alarm(e, 0, 5);
@@ -102,10 +103,12 @@ void bonus_destroy(World& w, Entity& e) {
 }
 
 bool any_cell(World& w, const Entity& e, double x, double y) {
+  const Kinds& K = kinds(w);
   return w.place_meeting(e, x, y, K.block) || w.place_meeting(e, x, y, K.any);
 }
 
 void bonus_double_tap(World& w, Entity& e) {
+  const Sounds& S = sounds(w);
   Record& st = w.st;
   vibrate(w, 31);
   if (vibrations_on(w)) level_ctrl_alarm1(w, 30);
@@ -149,7 +152,9 @@ void bonus_double_tap(World& w, Entity& e) {
 }  // namespace
 
 void register_anyblock(Registry& reg) {
-  SpriteId spr = g_any_sprite = reg.define_sprite("spr_anyblock_bonus", 32, 32, 8);
+  Ids& I = reg.ids<Ids>();
+  const Kinds& K = I.K;
+  SpriteId spr = I.any_look = reg.define_sprite("spr_anyblock_bonus", 32, 32, 8);
   reg.define("objanyblockparent", 142)
       .drawn_on(Layer::Board)
       .with_solid()

@@ -3,18 +3,15 @@
 
 namespace cubi::board {
 
-SpriteId g_look[kColours][3];
-SpriteId g_cracked_look[kColours][3];
-
 namespace {
 
 void colour_create(World& w, Entity& e) {
-  int c = colour_index(e.kind);
+  int c = colour_index(w, e.kind);
   w.snap(e);
   e.xstart = e.x();
   e.ystart = e.y();
   e.set(F_droperblocker, 0);
-  w.set_sprite(e, g_look[c][look_of(w, c)]);
+  w.set_sprite(e, ids(w).look[c][look_of(w, c)]);
   e.image_index = 0;
   e.image_speed = 0;
   reset_block_fields(w, e, true, false);
@@ -23,11 +20,12 @@ void colour_create(World& w, Entity& e) {
 void colour_destroy(World& w, Entity& e) {
   // A block whose crack has begun leaves quietly and is not counted.
   if (e.get(F_blockbeencracked) != 0 || e.get(F_BlockTimeout) != 0) return;
-  colour_stars(w, e, colour_index(e.kind));
+  colour_stars(w, e, colour_index(w, e.kind));
   w.st.blocksdestroyed += 1;
 }
 
 void cracked_create(World& w, Entity& e) {
+  const Kinds& K = kinds(w);
   w.snap(e);
   // A pending swipe of the block is dropped; speed and direction stay, so it falls on.
   for (FieldId f : {F_drag_start_x, F_drag_start_y, F_dragging, F_x_right, F_x_left, F_y_up,
@@ -45,12 +43,13 @@ void cracked_create(World& w, Entity& e) {
 
 void cracked_destroy(World& w, Entity& e) {
   w.st.blocksdestroyed += 1;
-  if (e.get(F_BlockTimeout) == 0) colour_stars(w, e, colour_index(e.kind));
+  if (e.get(F_BlockTimeout) == 0) colour_stars(w, e, colour_index(w, e.kind));
 }
 
 }  // namespace
 
-int colour_index(KindId k) {
+int colour_index(const World& w, KindId k) {
+  const Kinds& K = kinds(w);
   for (int c = 0; c < kColours; ++c)
     if (K.colour[c] == k || K.cracked[c] == k) return c;
   return -1;
@@ -76,14 +75,16 @@ void colour_stars(World& w, const Entity& e, int c) {
 }
 
 void register_colours(Registry& reg) {
+  Ids& I = reg.ids<Ids>();
+  const Kinds& K = I.K;
   for (int c = 0; c < kColours; ++c)
     for (int l = 0; l < 3; ++l) {
-      g_look[c][l] = reg.define_sprite(kColour[c].looks[l], 32, 32, 2);
-      g_cracked_look[c][l] = reg.define_sprite(kColour[c].cracked_looks[l], 32, 32, 2);
+      I.look[c][l] = reg.define_sprite(kColour[c].looks[l], 32, 32, 2);
+      I.cracked_look[c][l] = reg.define_sprite(kColour[c].cracked_looks[l], 32, 32, 2);
     }
   for (int c = 0; c < kColours; ++c) {
     KindDef& d = reg.define(reg.def(K.colour[c]).name, 117 + c, K.block)
-                     .with_sprite(g_look[c][0])
+                     .with_sprite(I.look[c][0])
                      .with_solid()
                      .on(Ev::Create, colour_create)
                      .on(Ev::Destroy, colour_destroy)
@@ -92,7 +93,7 @@ void register_colours(Registry& reg) {
                      .on_alarm(3, colour_crack);
     if (c == 0) d.on(Ev::MiddleOver, red_middle);
     KindDef& k = reg.define(reg.def(K.cracked[c]).name, 123 + c, K.block)
-                     .with_sprite(g_cracked_look[c][0])
+                     .with_sprite(I.cracked_look[c][0])
                      .with_solid()
                      .on(Ev::Create, cracked_create)
                      .on(Ev::Destroy, cracked_destroy)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/fields.h"
+#include "game/slots.h"
 #include "runtime/world.h"
 #include "state/colours.h"
 
@@ -21,7 +22,6 @@ struct Kinds {
   KindId end_check = kNoKind, level_ctrl = kNoKind, tut_ctrl = kNoKind, menu = kNoKind,
          credits = kNoKind;
 };
-extern Kinds K;
 
 // While the in-game menu is open or the level is lost, blocks take nothing from the player.
 inline bool ignores_player(const World& w) {
@@ -31,7 +31,25 @@ inline bool ignores_player(const World& w) {
 struct Sounds {
   SoundId move = -1, collide = -1, take = -1, shake = -1, crack = -1;
 };
-extern Sounds S;
+
+// The board's ids and block looks, filled when the board registers.
+struct Ids {
+  static constexpr int kSlot = kIdsBoard;
+  Kinds K;
+  Sounds S;
+  SpriteId look[kColours][3] = {};
+  SpriteId cracked_look[kColours][3] = {};
+  SpriteId any_look = kNoSprite;  // spr_anyblock_bonus
+};
+inline const Ids& ids(const World& w) {
+  return w.reg().ids<Ids>();
+}
+inline const Kinds& kinds(const World& w) {
+  return ids(w).K;
+}
+inline const Sounds& sounds(const World& w) {
+  return ids(w).S;
+}
 
 // Block fields.
 constexpr FieldId F_drag_start_x = fid("drag_start_x");
@@ -96,11 +114,9 @@ void breakable_hit(World& w, Entity& brk);
 
 // The six colours: kinds, looks, counters, points and star colours (state/colours.h).
 inline constexpr const BlockColour* kColour = kBlockColours;
-extern SpriteId g_look[kColours][3];
-extern SpriteId g_cracked_look[kColours][3];
 
-int colour_index(KindId k);          // 0 to 5 for a colour or cracked kind, -1 otherwise
-int look_of(const World& w, int c);  // a look field outside 0 to 2 shows look 0
+int colour_index(const World& w, KindId k);  // 0 to 5 for a colour or cracked kind, -1 otherwise
+int look_of(const World& w, int c);          // a look field outside 0 to 2 shows look 0
 // The two star bursts of a removed block at 12 pixels right and down of its position.
 void star_bursts(World& w, const Entity& e, Color first, Color second);
 void colour_stars(World& w, const Entity& e, int c);

@@ -6,12 +6,15 @@
 namespace cubi::board {
 
 void colour_shake(World& w, Entity& e) {
+  const Sounds& S = sounds(w);
   sfx(w, S.shake);
   w.set_alarm(e, 3, 45);
 }
 
 void colour_crack(World& w, Entity& e) {
-  int c = colour_index(e.kind);
+  const Kinds& K = kinds(w);
+  const Sounds& S = sounds(w);
+  int c = colour_index(w, e.kind);
   if (c < 0) return;
   w.change_kind(e, K.cracked[c]);
   if (!e.alive) return;
@@ -24,8 +27,8 @@ void colour_crack(World& w, Entity& e) {
 }
 
 void cracked_begin(World& w, Entity& e) {
-  int c = colour_index(e.kind);
-  if (c >= 0) w.set_sprite(e, g_cracked_look[c][look_of(w, c)]);
+  int c = colour_index(w, e.kind);
+  if (c >= 0) w.set_sprite(e, ids(w).cracked_look[c][look_of(w, c)]);
   if (is1(e, F_directionmoving) && e.speed > 0) e.set(F_movecracked, 1);
   if (is1(e, F_movecracked)) {
     if (e.x() != e.get(F_endx)) {

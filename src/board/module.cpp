@@ -4,13 +4,10 @@
 
 namespace cubi {
 
-namespace board {
-Kinds K;
-Sounds S;
-}  // namespace board
-
 void register_board(Registry& reg) {
   using namespace board;
+  Kinds& K = reg.ids<Ids>().K;
+  Sounds& S = reg.ids<Ids>().S;
   // Every kind is declared before any is defined: define() hands out a reference into the
   // kind table, which must not grow while a definition chain is being built.
   K.block = reg.kind("obj_block_controler");

@@ -51,6 +51,7 @@ void tut_dud_middle(World& w, Entity& e) {
 }  // namespace
 
 void breakable_hit(World& w, Entity& b) {
+  const Sounds& S = sounds(w);
   // One hit per 6-frame window, however long a block keeps touching.
   if (b.get(F_braekblockbeenhit) != 0) return;
   sfx(w, S.crack);
@@ -74,6 +75,7 @@ void breakable_hit(World& w, Entity& b) {
 }
 
 void register_obstacles(Registry& reg) {
+  const Kinds& K = reg.ids<Ids>().K;
   reg.define("obj_gameoverblock", 130).with_solid().drawn_on(Layer::Board);
   reg.define("objDud_block", 138)
       .drawn_on(Layer::Board)

@@ -9,6 +9,7 @@ namespace {
 
 // A cracked block of the colour and an any-block complete a line as well.
 bool matches(World& w, const Entity& e, double x, double y, int c) {
+  const Kinds& K = kinds(w);
   return w.place_meeting(e, x, y, K.colour[c]) || w.place_meeting(e, x, y, K.cracked[c]) ||
          w.place_meeting(e, x, y, K.any);
 }
@@ -16,8 +17,9 @@ bool matches(World& w, const Entity& e, double x, double y, int c) {
 }  // namespace
 
 void colour_double_tap(World& w, Entity& e) {
+  const Sounds& S = sounds(w);
   Record& st = w.st;
-  int c = colour_index(e.kind);
+  int c = colour_index(w, e.kind);
   if (st.levellost != 0 || c < 0) return;
   vibrate(w, 31);
   if (vibrations_on(w)) {

@@ -72,6 +72,7 @@ void stop_here(Entity& e) {
 // ---- events of the base kind
 
 void base_create(World& w, Entity& e) {
+  const Kinds& K = kinds(w);
   // The plain base entity: it takes no part in play and parks below the board.
   if (!w.pf.network_connected() && !w.exists(K.credits)) w.create(K.credits, 158, 32);
   e.set(F_droperblocker, 0);
@@ -121,6 +122,7 @@ void base_release_any(World& w, Entity& e) {
 }
 
 void base_step(World& w, Entity& e) {
+  const Sounds& S = sounds(w);
   const Record& st = w.st;
   if (st.drawinfoonexit == 0) {
     e.image_index = w.pointer_over(e) ? 1 : 0;
@@ -160,6 +162,7 @@ void drop_fall(World& w, Entity& e) {
 }
 
 void base_begin(World& w, Entity& e) {
+  const Kinds& K = kinds(w);
   if (e.get(F_blockbeencracked) == 0 && e.speed > 0) register_slide(e);
   if (w.st.tutorial == 0 && w.count(K.block) < 10 && !w.exists(K.end_check))
     w.create(K.end_check, 0, 640);
@@ -210,6 +213,7 @@ enum class Against { Block, Any, Obstacle };
 // A block of the family stopping against another block, an any-block, a breakable block or
 // a tutorial dud.
 void family_stop(World& w, Entity& e, Entity& o, Against a) {
+  const Sounds& S = sounds(w);
   const Record& st = w.st;
   if (a != Against::Obstacle || st.dumpermode != 1) vibrate(w, 97);
   stop_move_sound(w);
@@ -241,6 +245,7 @@ void family_stop(World& w, Entity& e, Entity& o, Against a) {
 // The any-block's own stop: both snapped, blockautomove cleared at the end, the stop sound in
 // every mode.
 void any_stop(World& w, Entity& e, Entity& o, bool obstacle) {
+  const Sounds& S = sounds(w);
   if (!obstacle || w.st.dumpermode != 1) vibrate(w, 97);
   stop_move_sound(w);
   if (is1(e, F_touched)) {
@@ -267,6 +272,7 @@ void any_stop(World& w, Entity& e, Entity& o, bool obstacle) {
 }
 
 void resolve(World& w, Entity& a, Entity& b) {
+  const Kinds& K = kinds(w);
   if (w.is_a(a, K.any_parent))
     any_stop(w, a, b, false);
   else
@@ -297,13 +303,16 @@ void reset_block_fields(World&, Entity& e, bool with_movecracked, bool with_drop
 }
 
 void level_ctrl_alarm1(World& w, int frames) {
+  const Kinds& K = kinds(w);
   set_alarm_of(w, K.level_ctrl, w.module_state<Hints>().level_ctrl, 1, frames);
 }
 void tut_ctrl_alarm1(World& w, int frames) {
+  const Kinds& K = kinds(w);
   set_alarm_of(w, K.tut_ctrl, w.module_state<Hints>().tut_ctrl, 1, frames);
 }
 
 void stop_move_sound(World& w) {
+  const Sounds& S = sounds(w);
   if (w.pf.sound_playing(S.move)) w.pf.sound_stop(S.move);
 }
 
@@ -398,6 +407,7 @@ void block_touch(World& w, Entity& self, Entity& other) {
 }
 
 void stop_at_obstacle(World& w, Entity& block, Entity& obstacle) {
+  const Kinds& K = kinds(w);
   if (!obstacle.alive || !block.alive) return;
   bool any = w.is_a(block, K.any_parent);
   if (w.is_a(obstacle, K.breakable)) breakable_hit(w, obstacle);
@@ -409,6 +419,8 @@ void stop_at_obstacle(World& w, Entity& block, Entity& obstacle) {
 }
 
 void obstacle_stop(World& w, Entity& e) {
+  const Kinds& K = kinds(w);
+  const Sounds& S = sounds(w);
   vibrate(w, 97);
   e.set(F_blockautomove, 0);
   e.set(F_BlockEffect, 0);
@@ -440,6 +452,7 @@ void obstacle_stop(World& w, Entity& e) {
 }
 
 void register_base(Registry& reg) {
+  const Kinds& K = reg.ids<Ids>().K;
   reg.define("obj_block_controler", 116)
       .drawn_on(Layer::Board)
       .with_solid()

@@ -1,4 +1,5 @@
-// The places of the game modules' per-world data in a world's module slots.
+// The places of the game modules' data: per world in its module slots, and their ids in the
+// registry.
 #pragma once
 
 namespace cubi {
@@ -6,6 +7,11 @@ namespace cubi {
 enum ModuleSlot : int {
   kSlotBoardHints,     // where the board last found the one level or tutorial controller
   kSlotServiceConfig,  // the service configuration file as last read
+};
+
+// The places of the modules' ids in the registry (Registry::ids).
+enum IdSlot : int {
+  kIdsBoard,
 };
 
 }  // namespace cubi

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/draw.h"
+#include "runtime/slots.h"
 #include "runtime/types.h"
 
 namespace cubi {
@@ -144,6 +145,17 @@ class Registry {
   const std::string& field_name(FieldId id) const { return field_names_[size_t(id)]; }
   size_t field_count() const { return field_names_.size(); }
 
+  // What a module looked up when it registered (its kind, sprite, sound and screen ids, see
+  // game/slots.h): filled at registration, read by every world, so none sits in a global.
+  template <class T>
+  T& ids() {
+    return ids_.get<T>();
+  }
+  template <class T>
+  const T& ids() const {
+    return ids_.made<T>();
+  }
+
   // Resolves inheritance. Safe to call again after more definitions.
   void finalize();
   bool finalized() const { return finalized_; }
@@ -159,6 +171,7 @@ class Registry {
   std::unordered_map<std::string, ScreenId> screen_index_;
   std::deque<std::string> field_names_;
   std::unordered_map<std::string, FieldId> field_index_;
+  SlotTable<kIdSlots> ids_;
   bool finalized_ = false;
 };
 
