@@ -12,6 +12,17 @@ enum ModuleSlot : int {
 // The places of the modules' ids in the registry (Registry::ids).
 enum IdSlot : int {
   kIdsBoard,
+  kIdsLevels,
+  kIdsScreens,
+  kIdsBack,
+  kIdsHud,
+  kIdsIngameMenu,
+  kIdsMainMenu,
+  kIdsModes,
+  kIdsMusic,
+  kIdsOptions,
+  kIdsSensitivity,
+  kIdsSkins,
 };
 
 }  // namespace cubi

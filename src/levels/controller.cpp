@@ -12,6 +12,10 @@ constexpr FieldId F_setalarmonce = fid("setalarmonce");
 constexpr FieldId F_waitingforcount = fid("waitingforcount");
 
 void controller_create(World& w, Entity& e) {
+  const Kinds& K = kinds(w);
+  const Sounds& S = sounds(w);
+  const Screens& SC = screens(w);
+  const Colour(&kColours)[6] = colours(w);
   if (w.count(K.setep) > 1) {
     w.destroy(e);
     return;
@@ -35,6 +39,7 @@ void controller_create(World& w, Entity& e) {
 
 // Any-block placer: now and then, while the bonus is on, with a cap on live any-blocks.
 void controller_begin_step(World& w, Entity&) {
+  const Kinds& K = kinds(w);
   if (w.st.anyblockoption != 0 || w.exists(K.anyblockmaker)) return;
   int odds = 0, cap = 0;
   const double d = w.st.diffsetting;
@@ -55,6 +60,8 @@ void controller_begin_step(World& w, Entity&) {
 }
 
 void controller_step(World& w, Entity&) {
+  const Kinds& K = kinds(w);
+  const Colour(&kColours)[6] = colours(w);
   Record& st = w.st;
   for (const Colour& c : kColours)
     if (st.*c.count < 0) st.*c.count = 0;
@@ -75,7 +82,7 @@ void controller_step(World& w, Entity&) {
 
 bool any_track_playing(World& w) {
   for (int t = 1; t <= 4; ++t)
-    if (w.pf.sound_playing(track(t))) return true;
+    if (w.pf.sound_playing(track(w, t))) return true;
   return false;
 }
 
@@ -94,7 +101,7 @@ void controller_end_step(World& w, Entity& e) {
   if (st.Countbeforecheck < 501) st.Countbeforecheck += 1;
   if (st.randomizecount > 8200) {
     for (int t = 1; t <= 4; ++t)
-      if (w.pf.sound_playing(track(t))) w.pf.sound_stop(track(t));
+      if (w.pf.sound_playing(track(w, t))) w.pf.sound_stop(track(w, t));
     st.randomizecount = 8207;
     // Both chances of a row must come up; the first row that does wins.
     struct Pick {
@@ -103,7 +110,7 @@ void controller_end_step(World& w, Entity& e) {
     static const Pick picks[] = {{5, 3, 4}, {3, 5, 3}, {12, 7, 1}, {5, 3, 2}};
     for (const Pick& p : picks) {
       if (w.chance(p.a) && w.chance(p.b)) {
-        w.pf.sound_loop(track(p.track));
+        w.pf.sound_loop(track(w, p.track));
         st.randomizecount = 0;
         st.musicplaying = p.track;
         return;
@@ -115,7 +122,7 @@ void controller_end_step(World& w, Entity& e) {
   if (st.musicrandomizer == 1 && st.levelcomplete != 1) {
     const double m = st.musicplaying;
     if (m == 1 || m == 2 || m == 3 || m == 4) {
-      SoundId s = track(int(m));
+      SoundId s = track(w, int(m));
       if (!w.pf.sound_playing(s)) w.pf.sound_loop(s);
     }
   }
@@ -144,6 +151,7 @@ void flash_draw(World& w, Entity& e) {
 }
 
 void time_field_draw(World& w) {
+  const Sprites& SP = sprites(w);
   const Record& st = w.st;
   double value;
   if (st.beatclock == 1)
@@ -157,6 +165,7 @@ void time_field_draw(World& w) {
 }
 
 void summary_row(World& w, double y, SpriteId image, double count, double points) {
+  const Sprites& SP = sprites(w);
   w.draw_sprite(image, 0, 112, y).plain = true;  // the count goes on the block
   w.draw_text(126, y + 8, format_number(count), kBlack);
   w.draw_sprite(SP.separator, 0, 196, y);
@@ -164,6 +173,8 @@ void summary_row(World& w, double y, SpriteId image, double count, double points
 }
 
 void summary_draw(World& w) {
+  const Sprites& SP = sprites(w);
+  const Colour(&kColours)[6] = colours(w);
   const Record& st = w.st;
   // The summary writes on its panel.
   DrawItem& panel = w.draw_sprite(SP.panel, 0, 58, 179);

@@ -51,6 +51,7 @@ bool extra_life_level(double n) {
 }
 
 void counter_create(World& w, Entity& e) {
+  const Colour(&kColours)[6] = colours(w);
   Record& st = w.st;
   if (st.BlockMainCountLvls == 0) st.levelsinROWcomplete = 0;
   st.levellost = 0;
@@ -74,11 +75,13 @@ void counter_create(World& w, Entity& e) {
 
 // The start-of-level counts, once the board has settled.
 void counter_alarm0(World& w, Entity&) {
+  const Colour(&kColours)[6] = colours(w);
   for (const Colour& c : kColours)
     if (w.st.*c.count > 0) w.st.*c.bak = w.st.*c.count;
 }
 
 void counter_step(World& w, Entity& e) {
+  const Colour(&kColours)[6] = colours(w);
   Record& st = w.st;
   for (const Colour& c : kColours) st.*c.count = w.count(c.kind);
   if (older_exists(w, e)) {
@@ -103,6 +106,7 @@ void counter_step(World& w, Entity& e) {
 
 // The too-few loss: a colour left with 1 or 2 blocks can no longer make a line of three.
 void counter_end_step(World& w, Entity&) {
+  const Colour(&kColours)[6] = colours(w);
   Record& st = w.st;
   if (st.maingamestarted != 1 || st.anyblockoption != 1) return;
   for (int i = 0; i < 6; ++i) {

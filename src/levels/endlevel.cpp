@@ -15,6 +15,7 @@ constexpr FieldId F_tapped = fid("summorytapped");
 // ---------------------------------------------------------------- the check
 
 void check_create(World& w, Entity& e) {
+  const Sounds& S = sounds(w);
   w.set_pos(e, 0, 640);
   if (w.pf.sound_playing(S.gamemusic)) w.pf.sound_stop(S.gamemusic);
   w.st.bestthescorecomplete = 0;
@@ -30,6 +31,8 @@ bool cleared(World& w) {
 }
 
 void check_end_step(World& w, Entity& e) {
+  const Kinds& K = kinds(w);
+  const Colour(&kColours)[6] = colours(w);
   Record& st = w.st;
   if (all_counts_zero(st) && w.exists(K.anyblock)) w.destroy_all(K.anyblock);
   if (st.fireworkshow < 2 && st.bestthescorecomplete == 1 && cleared(w)) {
@@ -44,10 +47,11 @@ void check_end_step(World& w, Entity& e) {
 }
 
 void check_step(World& w, Entity& e) {
+  const Kinds& K = kinds(w);
   Record& st = w.st;
   if (st.levelcomplete == 1) {
     for (int t = 1; t <= 4; ++t)
-      if (w.pf.sound_playing(track(t))) w.pf.sound_stop(track(t));
+      if (w.pf.sound_playing(track(w, t))) w.pf.sound_stop(track(w, t));
   }
   if (st.fireworkshow > 0 && st.beatscore == 0 && cleared(w)) {
     w.set_alarm(e, 0, 1);
@@ -110,6 +114,7 @@ void firework_haptic(World& w, int n) {
 }
 
 void fireworks_tick(World& w, Entity& e) {
+  const Sounds& S = sounds(w);
   Record& st = w.st;
   if (st.closesummory == 1) return;
   // The time penalty of the normal game and block drop; an odd clock takes off a half point.
@@ -143,6 +148,7 @@ void fireworks_tick(World& w, Entity& e) {
 }
 
 void bang(World& w, Entity&) {
+  const Sounds& S = sounds(w);
   if (w.pf.sound_playing(S.bang)) return;
   if (w.chance(3))
     sfx(w, S.bang);
@@ -158,6 +164,8 @@ void summary_opens(World& w, Entity&) {
 // ---------------------------------------------------------------- the summary tap
 
 void summary_tap(World& w, Entity& e) {
+  const Kinds& K = kinds(w);
+  const Screens& SC = screens(w);
   Record& st = w.st;
   if (st.closesummory != 1 || st.drawinfoonexit != 0 || e.get(F_tapped) == 1) return;
   e.set(F_tapped, 1);  // one booking per level, however many presses one frame holds
@@ -207,12 +215,14 @@ void winner_create(World& w, Entity& e) {
 }
 
 void winner_music(World& w, Entity&) {
+  const Sounds& S = sounds(w);
   if (!w.pf.sound_playing(S.gamemusic) && w.st.music == 0) w.pf.sound_loop(S.gamemusic);
 }
 
 }  // namespace
 
 void register_endlevel(Registry& reg) {
+  const Sprites& SP = reg.ids<Ids>().SP;
   reg.define("objEndLevelCheck")
       .with_visible(false)
       .on(Ev::Create, check_create)

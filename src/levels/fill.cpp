@@ -29,6 +29,8 @@ const int kFillOdds[9][6] = {
 };
 
 void make_color_create(World& w, Entity& e) {
+  const Kinds& K = kinds(w);
+  const Colour(&kColours)[6] = colours(w);
   if (!w.exists(K.setep)) {
     // Screen start: drop stale textures before the first board draws.
     w.pf.flush_textures();
@@ -111,6 +113,7 @@ void adder_step(World& w, Entity& e) {
 }
 
 void adder_end_step(World& w, Entity& e) {
+  const Colour(&kColours)[6] = colours(w);
   if (w.st.cancreateblock != 1) return;
   const double x = e.get(F_storedx), y = e.get(F_storedy);
   for (const Colour& c : kColours) {
@@ -138,6 +141,7 @@ void maker_destroy(World& w, Entity&) {
 }
 
 void maker_begin_step(World& w, Entity&) {
+  const Kinds& K = kinds(w);
   w.st.anyblockcountertotal += 1;
   if (w.st.anyblockcountertotal >= 21) {
     w.st.anyblockcounter += 1;
@@ -159,6 +163,7 @@ double anyblock_cost(double d) {
 }
 
 void maker_end_step(World& w, Entity& e) {
+  const Kinds& K = kinds(w);
   const double x = e.get(F_storedx), y = e.get(F_storedy);
   if (w.st.cancreateanyblock == 1 && cell_free(w, x, y) && w.chance(400)) {
     w.create(K.anyblock, x, y);
@@ -170,6 +175,7 @@ void maker_end_step(World& w, Entity& e) {
 }  // namespace
 
 void register_fill(Registry& reg) {
+  const Sprites& SP = reg.ids<Ids>().SP;
   reg.define("objmake_color")
       .drawn_on(Layer::Board)
       .with_sprite(SP.make_color)

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/slots.h"
 #include "runtime/world.h"
 #include "state/colours.h"
 
@@ -15,7 +16,6 @@ struct Kinds {
       end_check, winner, dumper, clock, bts, betterluck;
   KindId block, anyblock_parent, anyblock, gameover, dud, breakable, endblock, tut_dud, hud, menu;
 };
-extern Kinds K;
 
 // One colour of the fixed colour order, with the record fields that belong to it.
 struct Colour {
@@ -27,35 +27,59 @@ struct Colour {
   double Record::*look;
   SpriteId looks[3];
 };
-extern Colour kColours[6];
 
 struct Sounds {
   SoundId gamemusic, half_bit, killing_time, take_the_lead, zap_beat;
   SoundId takeoff, takeoff1, bang, bang2, rand1, mortar;
 };
-extern Sounds S;
 
 struct Sprites {
   SpriteId make_color, panel, heading, separator, time, winner, betterluck, anyblock;
 };
-extern Sprites SP;
 
 struct Screens {
   ScreenId room1, dumper, highscores, custom_level, tutorial, main_menu;
 };
-extern Screens SC;
+
+// The module's ids and its colour rows, filled when it registers.
+struct Ids {
+  static constexpr int kSlot = kIdsLevels;
+  Kinds K;
+  Sounds S;
+  Sprites SP;
+  Screens SC;
+  Colour colours[6];
+};
+inline const Ids& ids(const World& w) {
+  return w.reg().ids<Ids>();
+}
+inline const Kinds& kinds(const World& w) {
+  return ids(w).K;
+}
+inline const Sounds& sounds(const World& w) {
+  return ids(w).S;
+}
+inline const Sprites& sprites(const World& w) {
+  return ids(w).SP;
+}
+inline const Screens& screens(const World& w) {
+  return ids(w).SC;
+}
+inline const Colour (&colours(const World& w))[6] {
+  return ids(w).colours;
+}
 
 // The four play tracks by their number in `musicplaying` (1 to 4); index 0 is unused.
-SoundId track(int n);
+SoundId track(const World& w, int n);
 
 inline bool all_counts_zero(const Record& st) {
-  for (const Colour& c : kColours)
+  for (const BlockColour& c : kBlockColours)
     if (st.*c.count != 0) return false;
   return true;
 }
 
 inline bool board_has_blocks(World& w) {
-  return w.exists(K.block);
+  return w.exists(kinds(w).block);
 }
 
 // No block of any kind (colour, cracked, any-block, obstacle, edge) stands in the cell.

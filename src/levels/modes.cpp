@@ -51,6 +51,7 @@ void dumper_create(World& w, Entity& e) {
 }
 
 void dumper_begin_step(World& w, Entity& e) {
+  const Colour(&kColours)[6] = colours(w);
   // Nothing new drops in while the game is paused.
   if (w.st.drawinfoonexit == 1) return;
   const int d = diff_index(w.st.diffsetting);
@@ -71,6 +72,7 @@ void dumper_begin_step(World& w, Entity& e) {
 }
 
 void dumper_step(World& w, Entity& e) {
+  const Kinds& K = kinds(w);
   double on_top = e.get(F_blocksontoprow);
   bool taken[13];
   for (int c = 0; c < 13; ++c) {
@@ -135,10 +137,12 @@ void clock_create(World& w, Entity&) {
 }
 
 void show_betterluck(World& w) {
+  const Kinds& K = kinds(w);
   if (!w.exists(K.betterluck)) w.create(K.betterluck, 48, 245);
 }
 
 void clock_step(World& w, Entity&) {
+  const Kinds& K = kinds(w);
   Record& st = w.st;
   if (st.drawinfoonexit == 1) return;
   const bool blocks = board_has_blocks(w);
@@ -176,6 +180,7 @@ void bts_create(World& w, Entity& e) {
 }
 
 void bts_begin_step(World& w, Entity&) {
+  const Colour(&kColours)[6] = colours(w);
   double total = 0;
   for (const Colour& c : kColours) total += w.st.*c.count;
   w.st.totalscoretobeat = total;
@@ -193,6 +198,7 @@ void bts_step(World& w, Entity& e) {
 }
 
 void bts_end_step(World& w, Entity&) {
+  const Kinds& K = kinds(w);
   Record& st = w.st;
   if (st.score >= st.scoretobeat1 && !board_has_blocks(w)) {
     if (!w.exists(K.end_check)) w.create(K.end_check, 0, 640);
@@ -208,6 +214,7 @@ void betterluck_create(World& w, Entity& e) {
 }
 
 void betterluck_draw(World& w, Entity& e) {
+  const Sprites& SP = sprites(w);
   w.draw_self(e).layer = Layer::Panel;
   const double below = e.y() + w.reg().sprite_def(SP.betterluck).h + 12;
   w.draw_text(208, below, act_word(w) + " to restart level.", kWhite, HAlign::Center);
@@ -215,6 +222,7 @@ void betterluck_draw(World& w, Entity& e) {
 
 // The life was taken when the panel appeared; the press only plays the level again.
 void betterluck_press(World& w, Entity& e) {
+  const Kinds& K = kinds(w);
   if (w.st.drawinfoonexit == 1 || e.get(F_restarting) == 1) return;
   // A board cleared after the time-out is still won: the summary leads on, not a replay.
   // `fireworkshow` keeps the last won level's value until this level's check resets it, so
@@ -234,6 +242,7 @@ void betterluck_press(World& w, Entity& e) {
 }  // namespace
 
 void register_modes(Registry& reg) {
+  const Sprites& SP = reg.ids<Ids>().SP;
   reg.define("objdumper_block_maker")
       .with_depth(-900)
       .on(Ev::Create, dumper_create)

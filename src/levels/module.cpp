@@ -6,16 +6,8 @@ namespace cubi {
 
 namespace levels {
 
-Kinds K;
-Sounds S;
-Sprites SP;
-Screens SC;
-
-Colour kColours[6];  // filled from the colour table when the module registers
-
-namespace {}  // namespace
-
-SoundId track(int n) {
+SoundId track(const World& w, int n) {
+  const Sounds& S = sounds(w);
   switch (n) {
     case 1: return S.half_bit;
     case 2: return S.killing_time;
@@ -26,6 +18,7 @@ SoundId track(int n) {
 }
 
 bool cell_free(World& w, double x, double y) {
+  const Kinds& K = kinds(w);
   // Solid entities first; the block kinds by name as well, so the test never depends on
   // every block kind being marked solid.
   if (w.box_meeting(x, y, kCell, kCell, kAnyKind, true)) return false;
@@ -51,6 +44,8 @@ std::string act_word(const World& w) {
 }
 
 void game_over(World& w) {
+  const Kinds& K = kinds(w);
+  const Screens& SC = screens(w);
   w.each(K.block, [&](Entity& e) { w.change_kind(e, K.gameover); });
   // The board is empty of playing blocks now, but that is no win: the end-of-level check
   // must not crown it (and reset the level flags) in the frame before the screen changes.
@@ -62,6 +57,7 @@ void game_over(World& w) {
 }
 
 void set_haptics_timer(World& w, int frames) {
+  const Kinds& K = kinds(w);
   w.set_alarm_all(K.setep, 1, frames);
 }
 
@@ -69,6 +65,12 @@ void set_haptics_timer(World& w, int frames) {
 
 void register_levels(Registry& reg) {
   using namespace levels;
+  Ids& I = reg.ids<Ids>();
+  Kinds& K = I.K;
+  Sounds& S = I.S;
+  Sprites& SP = I.SP;
+  Screens& SC = I.SC;
+  Colour(&kColours)[6] = I.colours;
   K.make_color = reg.kind("objmake_color");
   K.block_adder = reg.kind("obj_block_adder");
   K.anyblockmaker = reg.kind("obj_anyblockmaker");

@@ -8,6 +8,7 @@ namespace {
 
 // End blocks just outside the cells from `top` to y = 576, and the in-game menu controller.
 void edges(World& w, double top) {
+  const Kinds& K = kinds(w);
   for (double y = top; y <= 608; y += kCell) {
     w.create(K.endblock, -32, y);
     w.create(K.endblock, 416, y);
@@ -20,6 +21,8 @@ void edges(World& w, double top) {
 }
 
 void fill(World& w, double first_row) {
+  const Colour(&kColours)[6] = colours(w);
+  const Kinds& K = kinds(w);
   for (double y = first_row; y <= 576; y += kCell)
     for (double x = 0; x <= 384; x += kCell) w.create(K.make_color, x, y);
   // The counts match the new board from the start, not only from the counter's first count.
@@ -36,6 +39,7 @@ void main_game_layout(World& w) {
 // player could move (at difficulty 8 every placeholder cell ends with a block), and the
 // first drops need somewhere to land below the watched row.
 void dumper_layout(World& w) {
+  const Kinds& K = kinds(w);
   edges(w, 0);
   fill(w, 96);
   w.create(K.dumper, 0, 640);
