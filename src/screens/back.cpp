@@ -8,7 +8,11 @@ namespace cubi::screens {
 
 namespace {
 
-KindId K_invback;
+// The ids this file looks up when its module registers, kept in the registry.
+struct Ids {
+  static constexpr int kSlot = kIdsBack;
+  KindId K_invback;
+};
 
 struct BackRoute {
   const char* from;
@@ -44,7 +48,8 @@ void back_create(World& w, Entity&) {
 
 // On the name screen the button steps aside while the keyboard is up.
 void back_begin_step(World& w, Entity& e) {
-  if (w.st.drawkeyboard == 1 && w.screen_name() == "Name_Entry") w.change_kind(e, K_invback);
+  const Ids& I = w.reg().ids<Ids>();
+  if (w.st.drawkeyboard == 1 && w.screen_name() == "Name_Entry") w.change_kind(e, I.K_invback);
 }
 
 void go_back(World& w, Entity&) {
@@ -57,7 +62,8 @@ void go_back(World& w, Entity&) {
 }  // namespace
 
 void register_back(Registry& reg) {
-  K_invback = reg.kind("objinvBack");
+  Ids& I = reg.ids<Ids>();
+  I.K_invback = reg.kind("objinvBack");
   define_button(reg, "objback", "spr_btn_back", kWideW, kBtnH, "Back", go_back)
       .on(Ev::Create, back_create)
       .on(Ev::BeginStep, back_begin_step)

@@ -8,18 +8,11 @@
 
 namespace cubi::screens {
 
-Ids ids;
-
 namespace {
 
 constexpr FieldId F_born = fid("lampborn");
 // Lamps show over every button, the pause menu's included.
 constexpr int kLampDepth = -2200;  // in front of every button, the in-game menu's included
-
-std::vector<std::string>& labels() {
-  static std::vector<std::string> l(kMaxKinds);
-  return l;
-}
 
 // A lamp lives for one frame: the frame after it was placed, it goes.
 // A lamp has no box: it is only a picture and must never get in the way of a press or a
@@ -46,12 +39,10 @@ void title_draw(World& w, Entity&) {
       w.draw_text(kScreenW / 2, 16, t.title, kWhite, HAlign::Center, VAlign::Top, Font::Large);
 }
 
-KindId K_title;
-
 }  // namespace
 
 void create_title(World& w) {
-  w.create(K_title, 0, 640);
+  w.create(common_ids(w).title, 0, 640);
 }
 
 Entity& create_centred(World& w, KindId k, double cx, double y) {
@@ -61,11 +52,13 @@ Entity& create_centred(World& w, KindId k, double cx, double y) {
 }
 
 void press_feedback(World& w) {
+  const CommonIds& ids = common_ids(w);
   vibrate(w, 3);
   sfx(w, ids.click);
 }
 
 void sound_toggle_press(World& w, Entity&) {
+  const CommonIds& ids = common_ids(w);
   vibrate(w, 3);
   if (w.st.gamesound == 2) {
     w.st.gamesound = 1;
@@ -83,15 +76,16 @@ KindDef& define_button(Registry& reg, const char* kind, const char* sprite, int 
                        const char* label, Handler press, int frames) {
   KindDef& d =
       reg.define(kind).with_sprite(reg.define_sprite(sprite, w, h, frames)).with_depth(-10);
-  labels()[size_t(d.id)] = label ? label : "";
+  reg.ids<CommonIds>().labels[size_t(d.id)] = label ? label : "";
   d.on(Ev::Draw, draw_button).on(Ev::Step, button_hover);
   if (press) d.on(Ev::PressOver, press);
   return d;
 }
 
-const std::string& button_label(KindId k) {
+const std::string& button_label(const World& w, KindId k) {
   static const std::string none;
-  return k >= 0 && size_t(k) < labels().size() ? labels()[size_t(k)] : none;
+  const std::vector<std::string>& labels = common_ids(w).labels;
+  return k >= 0 && size_t(k) < labels.size() ? labels[size_t(k)] : none;
 }
 
 void draw_button_label(World& w, Entity& e, const std::string& label) {
@@ -102,8 +96,8 @@ void draw_button_label(World& w, Entity& e, const std::string& label) {
 }
 
 void draw_button(World& w, Entity& e) {
-  w.draw_self(e).plain = !button_label(e.kind).empty();
-  draw_button_label(w, e, button_label(e.kind));
+  w.draw_self(e).plain = !button_label(w, e.kind).empty();
+  draw_button_label(w, e, button_label(w, e.kind));
 }
 
 void button_hover(World& w, Entity& e) {
@@ -112,6 +106,7 @@ void button_hover(World& w, Entity& e) {
 }
 
 void place_lamp(World& w, const Entity& toggle, bool on, double ox, double oy) {
+  const CommonIds& ids = common_ids(w);
   w.create(on ? ids.green_on : ids.red_off, toggle.x() + ox, toggle.y() + oy);
 }
 
@@ -137,10 +132,12 @@ void draw_panel_lines(World& w, double y1, double y2, const char* const* lines, 
 }
 
 void create_touch_marker(World& w) {
+  const CommonIds& ids = common_ids(w);
   w.create(ids.touch, 0, 0);
 }
 
 void ensure_touch_marker(World& w) {
+  const CommonIds& ids = common_ids(w);
   if (!w.exists(ids.touch)) create_touch_marker(w);
 }
 
@@ -148,7 +145,8 @@ const char* tap_or_click(World& w) {
   return w.pf.is_phone() ? "Tap" : "Click";
 }
 
-SoundId track_sound(int n) {
+SoundId track_sound(const World& w, int n) {
+  const CommonIds& ids = common_ids(w);
   switch (n) {
     case 1: return ids.half_bit;
     case 2: return ids.killing_time;
@@ -160,17 +158,18 @@ SoundId track_sound(int n) {
 
 bool any_game_track_playing(World& w) {
   for (int n = 1; n <= 4; ++n)
-    if (w.pf.sound_playing(track_sound(n))) return true;
+    if (w.pf.sound_playing(track_sound(w, n))) return true;
   return false;
 }
 
 bool any_music_playing(World& w) {
+  const CommonIds& ids = common_ids(w);
   return w.pf.sound_playing(ids.main_music) || any_game_track_playing(w);
 }
 
 void stop_game_tracks(World& w) {
   for (int n = 1; n <= 4; ++n)
-    if (w.pf.sound_playing(track_sound(n))) w.pf.sound_stop(track_sound(n));
+    if (w.pf.sound_playing(track_sound(w, n))) w.pf.sound_stop(track_sound(w, n));
 }
 
 double lives_for_difficulty(double diff, double current) {
@@ -185,6 +184,7 @@ double lives_for_difficulty(double diff, double current) {
 }
 
 void register_common(Registry& reg) {
+  CommonIds& ids = reg.ids<CommonIds>();
   ids.click = reg.sound("clickbuttons");
   ids.main_music = reg.sound("Main_Screen_Music");
   ids.half_bit = reg.sound("Half_bit");
@@ -198,7 +198,7 @@ void register_common(Registry& reg) {
   ids.back = reg.kind("objback");
   ids.green_on = reg.kind("objgreen_on");
   ids.red_off = reg.kind("objRed_off");
-  K_title = reg.define("objscreen_title").on(Ev::Draw, title_draw).id;
+  ids.title = reg.define("objscreen_title").on(Ev::Draw, title_draw).id;
   reg.define("objgreen_on")
       .with_sprite(reg.define_sprite("spr_lamp_green_on", 16, 16))
       .with_depth(kLampDepth)

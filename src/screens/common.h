@@ -3,7 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "game/slots.h"
 #include "runtime/registry.h"
 #include "runtime/world.h"
 
@@ -39,7 +41,7 @@ void remove_on_desktop(World& w, Entity& e);
 KindDef& define_button(Registry& reg, const char* kind, const char* sprite, int w, int h,
                        const char* label, Handler press, int frames = 2);
 // The label a button kind draws (empty for none).
-const std::string& button_label(KindId k);
+const std::string& button_label(const World& w, KindId k);
 // Draws a button: its picture and its label centred on it.
 void draw_button(World& w, Entity& e);
 void draw_button_label(World& w, Entity& e, const std::string& label);
@@ -64,15 +66,20 @@ void create_touch_marker(World& w);
 // "Tap" on a phone, "Click" on a desktop.
 const char* tap_or_click(World& w);
 
-struct Ids {
-  KindId green_on, red_off, touch, hud, level_controller, back;
+// What the screens share, filled when the module registers.
+struct CommonIds {
+  static constexpr int kSlot = kIdsScreens;
+  KindId green_on, red_off, touch, hud, level_controller, back, title;
   SoundId click;
   SoundId main_music, half_bit, killing_time, take_the_lead, zap_beat, gamemusic;
+  std::vector<std::string> labels = std::vector<std::string>(kMaxKinds);  // by button kind
 };
-extern Ids ids;
+inline const CommonIds& common_ids(const World& w) {
+  return w.reg().ids<CommonIds>();
+}
 
 // The four game tracks in the order of `musicplaying` (1..4).
-SoundId track_sound(int n);
+SoundId track_sound(const World& w, int n);
 bool any_game_track_playing(World& w);
 bool any_music_playing(World& w);
 void stop_game_tracks(World& w);
@@ -90,7 +97,7 @@ void register_ingame_menu(Registry& reg);
 void register_skins(Registry& reg);
 
 // The picture of a colour (0 red .. 5 blue) in a look (0..2), and a colour's chosen look.
-SpriteId look_sprite(int colour, int look);
+SpriteId look_sprite(const World& w, int colour, int look);
 int look_of(const World& w, int colour);
 
 // Lives a game starts with at each difficulty (1..8); other values keep `current`.

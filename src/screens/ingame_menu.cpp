@@ -1,5 +1,6 @@
 // The pause menu of the play screens: opened and closed with the Back key, six buttons.
 #include "game/fields.h"
+#include "game/slots.h"
 #include "progress/hiscores.h"
 #include "progress/saves.h"
 #include "runtime/format.h"
@@ -11,9 +12,13 @@ namespace cubi::screens {
 
 namespace {
 
-KindId K_controller, K_exitmenu, K_restart, K_musictoggle, K_soundtoggle, K_vibrations, K_quit,
-    K_block, K_gameover;
-SoundId S_stop_on_exit[5];
+// The ids this file looks up when its module registers, kept in the registry.
+struct Ids {
+  static constexpr int kSlot = kIdsIngameMenu;
+  KindId K_controller, K_exitmenu, K_restart, K_musictoggle, K_soundtoggle, K_vibrations, K_quit,
+      K_block, K_gameover;
+  SoundId S_stop_on_exit[5];
+};
 
 constexpr FieldId F_used = fid("used");  // the restart button already acted in this frame
 
@@ -23,11 +28,12 @@ constexpr int kMenuBtnW = 150, kMenuBtnH = 40;
 constexpr int kControllerDepth = -2000, kButtonDepth = -2100;
 
 struct MenuButton {
-  KindId* kind;
+  KindId Ids::*kind;
   double y;
 };
-const MenuButton kButtons[] = {{&K_exitmenu, 96},     {&K_restart, 232},    {&K_musictoggle, 278},
-                               {&K_soundtoggle, 324}, {&K_vibrations, 402}, {&K_quit, 448}};
+const MenuButton kButtons[] = {{&Ids::K_exitmenu, 96},     {&Ids::K_restart, 232},
+                               {&Ids::K_musictoggle, 278}, {&Ids::K_soundtoggle, 324},
+                               {&Ids::K_vibrations, 402},  {&Ids::K_quit, 448}};
 
 // ---- controller
 
@@ -37,12 +43,14 @@ void controller_create(World& w, Entity&) {
 }
 
 void close_menu(World& w) {
+  const Ids& I = w.reg().ids<Ids>();
+  const CommonIds& ids = common_ids(w);
   w.st.drawinfoonexit = 0;
   if (w.st.tutorial == 1 && w.st.music == 0) {
-    SoundId track = track_sound(whole(w.st.musicplaying));
+    SoundId track = track_sound(w, whole(w.st.musicplaying));
     if (track >= 0 && !w.pf.sound_playing(track)) w.pf.sound_loop(track);
   }
-  for (const MenuButton& b : kButtons) w.destroy_all(*b.kind);
+  for (const MenuButton& b : kButtons) w.destroy_all(I.*b.kind);
   w.destroy_all(ids.green_on);
   w.destroy_all(ids.red_off);
   w.pf.ads_banner(-884, -844);
@@ -62,6 +70,7 @@ void controller_alarm0(World& w, Entity&) {
 }
 
 void controller_draw(World& w, Entity&) {
+  const Ids& I = w.reg().ids<Ids>();
   if (w.st.drawinfoonexit != 1) return;
   w.draw_rect(64, 64, 352, 512, kNavy).layer = Layer::Panel;
   w.draw_rect(80, 80, 336, 496, kDarkRed);
@@ -70,8 +79,8 @@ void controller_draw(World& w, Entity&) {
               VAlign::Top, Font::Normal);
   for (const MenuButton& b : kButtons) {
     // The vibration button exists on phones only.
-    if (*b.kind == K_vibrations && !w.pf.is_phone()) continue;
-    if (!w.exists(*b.kind)) w.create(*b.kind, kMenuX, b.y);
+    if (I.*b.kind == I.K_vibrations && !w.pf.is_phone()) continue;
+    if (!w.exists(I.*b.kind)) w.create(I.*b.kind, kMenuX, b.y);
   }
 }
 
@@ -90,7 +99,8 @@ void exitmenu_create(World& w, Entity&) {
 }
 
 void exitmenu_press(World& w, Entity&) {
-  for (SoundId s : S_stop_on_exit)
+  const Ids& I = w.reg().ids<Ids>();
+  for (SoundId s : I.S_stop_on_exit)
     if (w.pf.sound_playing(s)) w.pf.sound_stop(s);
   press_feedback(w);
   // Leaving ends the game, so its score joins the lifetime total as a game over's does. The
@@ -110,6 +120,8 @@ void restart_step(World& w, Entity& e) {
 }
 
 void restart_press(World& w, Entity& e) {
+  const Ids& I = w.reg().ids<Ids>();
+  const CommonIds& ids = common_ids(w);
   // One restart (one life) however many presses reach the button in one frame: the screen
   // only changes at the end of the frame.
   if (e.get(F_used) == 1) return;
@@ -119,7 +131,7 @@ void restart_press(World& w, Entity& e) {
   // The tutorial's restarts are free, so it never ends in a game over.
   const bool tutorial = st.tutorial == 1;
   if (st.blocktotallives <= 0 && st.beatscore == 0 && !tutorial) {
-    w.each(K_block, [&](Entity& b) { w.change_kind(b, K_gameover); });
+    w.each(I.K_block, [&](Entity& b) { w.change_kind(b, I.K_gameover); });
     w.destroy_all(ids.hud);
     w.goto_screen("HighScores");
     return;
@@ -186,42 +198,44 @@ KindDef& menu_button(Registry& reg, const char* kind, const char* sprite, const 
 }  // namespace
 
 void register_ingame_menu(Registry& reg) {
-  K_block = reg.kind("obj_block_controler");
-  K_gameover = reg.kind("obj_gameoverblock");
+  Ids& I = reg.ids<Ids>();
+  I.K_block = reg.kind("obj_block_controler");
+  I.K_gameover = reg.kind("obj_gameoverblock");
   const char* const stop_on_exit[] = {"SndBlockCrack", "BlockShake", "sndBlockMove",
                                       "sndbloccollison", "sndtakeblock1"};
-  for (int i = 0; i < 5; ++i) S_stop_on_exit[i] = reg.sound(stop_on_exit[i]);
+  for (int i = 0; i < 5; ++i) I.S_stop_on_exit[i] = reg.sound(stop_on_exit[i]);
 
-  K_controller = reg.define("obj_Ingame_Menu_controler")
-                     .drawn_on(Layer::Overlay)
-                     .with_depth(kControllerDepth)
-                     .on(Ev::Create, controller_create)
-                     .on(Ev::BackKey, controller_back)
-                     .on_alarm(0, controller_alarm0)
-                     .on(Ev::Draw, controller_draw)
-                     .id;
-  K_exitmenu =
+  I.K_controller = reg.define("obj_Ingame_Menu_controler")
+                       .drawn_on(Layer::Overlay)
+                       .with_depth(kControllerDepth)
+                       .on(Ev::Create, controller_create)
+                       .on(Ev::BackKey, controller_back)
+                       .on_alarm(0, controller_alarm0)
+                       .on(Ev::Draw, controller_draw)
+                       .id;
+  I.K_exitmenu =
       menu_button(reg, "obj_exit_menu", "spr_btn_menu_exit_to_menu", "Exit to menu", exitmenu_press)
           .on(Ev::Create, exitmenu_create)
           .id;
-  K_restart = menu_button(reg, "objRestart", "spr_btn_menu_restart", "Restart level", restart_press)
-                  .on(Ev::Step, restart_step)
-                  .on(Ev::Destroy, restart_destroy)
-                  .id;
-  K_musictoggle =
+  I.K_restart =
+      menu_button(reg, "objRestart", "spr_btn_menu_restart", "Restart level", restart_press)
+          .on(Ev::Step, restart_step)
+          .on(Ev::Destroy, restart_destroy)
+          .id;
+  I.K_musictoggle =
       menu_button(reg, "objingamemusictoggle", "spr_btn_menu_music", "Music", musictoggle_press)
           .on(Ev::Step, musictoggle_step)
           .id;
-  K_soundtoggle =
+  I.K_soundtoggle =
       menu_button(reg, "objingamesoundtoggle", "spr_btn_menu_sound", "Sound", sound_toggle_press)
           .on(Ev::Step, soundtoggle_step)
           .id;
-  K_vibrations = menu_button(reg, "objingamevibrations", "spr_btn_menu_vibration", "Vibration",
-                             vibrations_press)
-                     .on(Ev::Create, remove_on_desktop)
-                     .on(Ev::Step, vibrations_step)
-                     .id;
-  K_quit = menu_button(reg, "obj_ingame_exit", "spr_btn_menu_quit", "Quit game", quit_press).id;
+  I.K_vibrations = menu_button(reg, "objingamevibrations", "spr_btn_menu_vibration", "Vibration",
+                               vibrations_press)
+                       .on(Ev::Create, remove_on_desktop)
+                       .on(Ev::Step, vibrations_step)
+                       .id;
+  I.K_quit = menu_button(reg, "obj_ingame_exit", "spr_btn_menu_quit", "Quit game", quit_press).id;
 }
 
 }  // namespace cubi::screens

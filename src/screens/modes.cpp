@@ -9,9 +9,13 @@ namespace cubi::screens {
 
 namespace {
 
-KindId K_normal, K_info, K_modeinfo, K_controlstyle, K_cracked, K_anyblock, K_stopmora, K_reblocker,
-    K_custom, K_modeoptions;
-KindId K_cus_levels[10];
+// The ids this file looks up when its module registers, kept in the registry.
+struct Ids {
+  static constexpr int kSlot = kIdsModes;
+  KindId K_normal, K_info, K_modeinfo, K_controlstyle, K_cracked, K_anyblock, K_stopmora,
+      K_reblocker, K_custom, K_modeoptions;
+  KindId K_cus_levels[10];
+};
 
 // ---- mode buttons: selecting one clears the others; pressing the selected one clears it.
 
@@ -55,7 +59,8 @@ void mode_step(World& w, Entity& e) {
 }
 
 void normal_create(World& w, Entity&) {
-  if (!w.exists(K_info)) w.create(K_info, 0, 640);
+  const Ids& I = w.reg().ids<Ids>();
+  if (!w.exists(I.K_info)) w.create(I.K_info, 0, 640);
 }
 
 // ---- the mode description panel
@@ -114,13 +119,15 @@ void modeoptions_press(World& w, Entity&) {
 }
 
 void game_modes_layout(World& w) {
+  const Ids& I = w.reg().ids<Ids>();
+  const CommonIds& ids = common_ids(w);
   double y = 180;
   for (const ModeButton& m : kModes) {
     w.create(m.id, kToggleX, y);
     y += 56;
   }
-  w.create(K_modeoptions, 16, 472);
-  w.create(K_custom, 216, 472);
+  w.create(I.K_modeoptions, 16, 472);
+  w.create(I.K_custom, 216, 472);
   w.create(ids.back, kBackX, kBackY);
 }
 
@@ -247,73 +254,78 @@ void modeinfo_draw(World& w, Entity&) {
 }
 
 void mode_options_layout(World& w) {
-  w.create(K_modeinfo, 0, 640);
-  w.create(K_controlstyle, kToggleX, 180);
-  w.create(K_cracked, kToggleX, 236);
-  w.create(K_anyblock, kToggleX, 292);
-  w.create(K_stopmora, kToggleX, 348);
-  w.create(K_reblocker, kToggleX, 404);
+  const Ids& I = w.reg().ids<Ids>();
+  const CommonIds& ids = common_ids(w);
+  w.create(I.K_modeinfo, 0, 640);
+  w.create(I.K_controlstyle, kToggleX, 180);
+  w.create(I.K_cracked, kToggleX, 236);
+  w.create(I.K_anyblock, kToggleX, 292);
+  w.create(I.K_stopmora, kToggleX, 348);
+  w.create(I.K_reblocker, kToggleX, 404);
   w.create(ids.back, kBackX, kBackY);
 }
 
 // ---- custom levels: the ten level buttons in one column, their lamps to the right
 
 void custom_level_layout(World& w) {
+  const Ids& I = w.reg().ids<Ids>();
+  const CommonIds& ids = common_ids(w);
   create_title(w);
-  for (int i = 0; i < 10; ++i) w.create(K_cus_levels[i], 84, 52 + 52 * i);
+  for (int i = 0; i < 10; ++i) w.create(I.K_cus_levels[i], 84, 52 + 52 * i);
   w.create(ids.back, kBackX, kBackY);
 }
 
 }  // namespace
 
 void register_modes(Registry& reg) {
+  Ids& I = reg.ids<Ids>();
   for (ModeButton& m : kModes)
     m.id = define_button(reg, m.kind, m.sprite, kWideW, kBtnH, m.label, mode_press)
                .on(Ev::Step, mode_step)
                .id;
-  K_normal = kModes[0].id;
-  reg.def(K_normal).on(Ev::Create, normal_create);
-  K_info = reg.define("objDraw_gamemode_info")
-               .on(Ev::Create, info_create)
-               .on(Ev::Step, info_step)
-               .on(Ev::Draw, info_draw)
-               .id;
-  K_custom = define_button(reg, "objCustomlevels", "spr_btn_custom_levels", kHalfW, kBtnH,
-                           "Custom levels", custom_press)
+  I.K_normal = kModes[0].id;
+  reg.def(I.K_normal).on(Ev::Create, normal_create);
+  I.K_info = reg.define("objDraw_gamemode_info")
+                 .on(Ev::Create, info_create)
+                 .on(Ev::Step, info_step)
+                 .on(Ev::Draw, info_draw)
                  .id;
-  K_modeoptions = define_button(reg, "obj_game_mode_Options", "spr_btn_mode_options", kHalfW, kBtnH,
-                                "Mode options", modeoptions_press)
-                      .id;
+  I.K_custom = define_button(reg, "objCustomlevels", "spr_btn_custom_levels", kHalfW, kBtnH,
+                             "Custom levels", custom_press)
+                   .id;
+  I.K_modeoptions = define_button(reg, "obj_game_mode_Options", "spr_btn_mode_options", kHalfW,
+                                  kBtnH, "Mode options", modeoptions_press)
+                        .id;
   reg.define_screen("Game_modes", game_modes_layout, 0x101830);
 
-  K_controlstyle = define_button(reg, "objControlstyle", "spr_btn_control_style", kWideW, kBtnH, "",
-                                 controlstyle_press)
-                       .on(Ev::Step, controlstyle_step)
-                       .on(Ev::Draw, controlstyle_draw)
-                       .id;
-  K_cracked = define_button(reg, "objCracked_mode", "spr_btn_cracked_mode", kWideW, kBtnH,
-                            "Cracked blocks fall", cracked_press)
-                  .on(Ev::Step, cracked_step)
-                  .id;
-  K_anyblock = define_button(reg, "objany_block_bonus", "spr_btn_any_block_bonus", kWideW, kBtnH,
-                             "Any-block bonus", anyblock_press)
-                   .on(Ev::Step, anyblock_step)
-                   .id;
-  K_stopmora = define_button(reg, "objStop_mora_mode", "spr_btn_stop_mora", kWideW, kBtnH,
-                             "Stop-Mora", stopmora_press)
-                   .on(Ev::Step, stopmora_step)
-                   .id;
-  K_reblocker = define_button(reg, "obj_reblocker", "spr_btn_reblocker", kWideW, kBtnH, "Reblocker",
-                              reblocker_press)
-                    .on(Ev::Step, reblocker_step)
+  I.K_controlstyle = define_button(reg, "objControlstyle", "spr_btn_control_style", kWideW, kBtnH,
+                                   "", controlstyle_press)
+                         .on(Ev::Step, controlstyle_step)
+                         .on(Ev::Draw, controlstyle_draw)
+                         .id;
+  I.K_cracked = define_button(reg, "objCracked_mode", "spr_btn_cracked_mode", kWideW, kBtnH,
+                              "Cracked blocks fall", cracked_press)
+                    .on(Ev::Step, cracked_step)
                     .id;
-  K_modeinfo = reg.define("objDraw_mode_options")
-                   .on(Ev::Create, modeinfo_create)
-                   .on(Ev::Draw, modeinfo_draw)
-                   .id;
+  I.K_anyblock = define_button(reg, "objany_block_bonus", "spr_btn_any_block_bonus", kWideW, kBtnH,
+                               "Any-block bonus", anyblock_press)
+                     .on(Ev::Step, anyblock_step)
+                     .id;
+  I.K_stopmora = define_button(reg, "objStop_mora_mode", "spr_btn_stop_mora", kWideW, kBtnH,
+                               "Stop-Mora", stopmora_press)
+                     .on(Ev::Step, stopmora_step)
+                     .id;
+  I.K_reblocker = define_button(reg, "obj_reblocker", "spr_btn_reblocker", kWideW, kBtnH,
+                                "Reblocker", reblocker_press)
+                      .on(Ev::Step, reblocker_step)
+                      .id;
+  I.K_modeinfo = reg.define("objDraw_mode_options")
+                     .on(Ev::Create, modeinfo_create)
+                     .on(Ev::Draw, modeinfo_draw)
+                     .id;
   reg.define_screen("Mode_options", mode_options_layout, 0x101830);
 
-  for (int i = 0; i < 10; ++i) K_cus_levels[i] = reg.kind("objCus_level" + std::to_string(i + 1));
+  for (int i = 0; i < 10; ++i) I.K_cus_levels[i] = reg.kind("objCus_level" + std::to_string(i + 1));
   reg.define_screen("Custom_Level", custom_level_layout, 0x101830);
 }
 

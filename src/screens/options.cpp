@@ -2,6 +2,7 @@
 // option sub-screens; and the difficulty screen.
 #include <string>
 
+#include "game/slots.h"
 #include "runtime/format.h"
 #include "runtime/whole.h"
 #include "screens/common.h"
@@ -10,8 +11,12 @@ namespace cubi::screens {
 
 namespace {
 
-KindId K_sound, K_vibrations, K_swipe, K_difficulty, K_music, K_sensitivity, K_blocks, K_entername,
-    K_highscore, K_selector, K_diffinfo;
+// The ids this file looks up when its module registers, kept in the registry.
+struct Ids {
+  static constexpr int kSlot = kIdsOptions;
+  KindId K_sound, K_vibrations, K_swipe, K_difficulty, K_music, K_sensitivity, K_blocks,
+      K_entername, K_highscore, K_selector, K_diffinfo;
+};
 
 // ---- sound and vibration
 
@@ -46,6 +51,7 @@ void swipe_step(World& w, Entity& e) {
   if (w.st.swipetracer < 3) ensure_touch_marker(w);
 }
 void swipe_press(World& w, Entity&) {
+  const CommonIds& ids = common_ids(w);
   press_feedback(w);
   if (w.st.swipetracer == 3) {
     w.st.swipetracer = 0;
@@ -70,19 +76,21 @@ constexpr char kSensitivityScreen[] = "sensitivity";
 constexpr char kBlockScreen[] = "block_pick";
 
 void options_layout(World& w) {
+  const Ids& I = w.reg().ids<Ids>();
+  const CommonIds& ids = common_ids(w);
   create_title(w);
   bool phone = w.pf.is_phone();
-  w.create(K_sound, kToggleX, phone ? 64 : 92);
-  w.create(K_vibrations, kToggleX, 120);
+  w.create(I.K_sound, kToggleX, phone ? 64 : 92);
+  w.create(I.K_vibrations, kToggleX, 120);
   const double left = 16, right = 216;
-  w.create(K_difficulty, left, 192);
-  w.create(K_music, right, 192);
-  w.create(K_sensitivity, left, 248);
-  w.create(K_blocks, right, 248);
-  create_centred(w, K_entername, left + kHalfW / 2.0, 304);
-  create_centred(w, K_highscore, right + kHalfW / 2.0, 304);
+  w.create(I.K_difficulty, left, 192);
+  w.create(I.K_music, right, 192);
+  w.create(I.K_sensitivity, left, 248);
+  w.create(I.K_blocks, right, 248);
+  create_centred(w, I.K_entername, left + kHalfW / 2.0, 304);
+  create_centred(w, I.K_highscore, right + kHalfW / 2.0, 304);
   // The swipe trail sits just above the sample the touch marker draws at (96, 496).
-  w.create(K_swipe, kToggleX, 424);
+  w.create(I.K_swipe, kToggleX, 424);
   w.create(ids.back, kBackX, kBackY);
 }
 
@@ -153,52 +161,56 @@ void diffinfo_draw(World& w, Entity&) {
 }
 
 void difficulty_layout(World& w) {
-  w.create(K_diffinfo, 0, 640);
-  w.create(K_selector, kCentreX, 200);
+  const Ids& I = w.reg().ids<Ids>();
+  const CommonIds& ids = common_ids(w);
+  w.create(I.K_diffinfo, 0, 640);
+  w.create(I.K_selector, kCentreX, 200);
   w.create(ids.back, kBackX, kBackY);
 }
 
 }  // namespace
 
 void register_options(Registry& reg) {
-  K_entername = reg.kind("objEnter_name");
-  K_highscore = reg.kind("objGoToHighscore");
-  K_sound = define_button(reg, "objtogglesound", "spr_btn_sound", kWideW, kBtnH, "Sound effects",
-                          sound_toggle_press)
-                .on(Ev::Step, sound_step)
-                .id;
-  K_vibrations = define_button(reg, "objVibrations", "spr_btn_vibration", kWideW, kBtnH,
-                               "Vibration", vibrations_press)
-                     .on(Ev::Create, remove_on_desktop)
-                     .on(Ev::Step, vibrations_step)
-                     .id;
-  K_swipe = define_button(reg, "objSwipe_marker", "spr_btn_swipe_trail", kWideW, kBtnH,
-                          "Swipe trail", swipe_press)
-                .on(Ev::Step, swipe_step)
-                .id;
-  K_difficulty = define_button(reg, "objGamedifficulty", "spr_btn_difficulty", kHalfW, kBtnH,
-                               "Difficulty", goto_press<kDifficultyScreen>)
-                     .id;
-  K_music = define_button(reg, "objMusicOption", "spr_btn_music", kHalfW, kBtnH, "Music",
-                          goto_press<kMusicScreen>)
-                .id;
-  K_sensitivity = define_button(reg, "objsensitivity", "spr_btn_swipe_response", kHalfW, kBtnH,
-                                "Swipe sensitivity", goto_press<kSensitivityScreen>)
-                      .id;
-  K_blocks = define_button(reg, "objchange_blocks", "spr_btn_block_looks", kHalfW, kBtnH,
-                           "Block looks", goto_press<kBlockScreen>)
-                 .id;
+  Ids& I = reg.ids<Ids>();
+  I.K_entername = reg.kind("objEnter_name");
+  I.K_highscore = reg.kind("objGoToHighscore");
+  I.K_sound = define_button(reg, "objtogglesound", "spr_btn_sound", kWideW, kBtnH, "Sound effects",
+                            sound_toggle_press)
+                  .on(Ev::Step, sound_step)
+                  .id;
+  I.K_vibrations = define_button(reg, "objVibrations", "spr_btn_vibration", kWideW, kBtnH,
+                                 "Vibration", vibrations_press)
+                       .on(Ev::Create, remove_on_desktop)
+                       .on(Ev::Step, vibrations_step)
+                       .id;
+  I.K_swipe = define_button(reg, "objSwipe_marker", "spr_btn_swipe_trail", kWideW, kBtnH,
+                            "Swipe trail", swipe_press)
+                  .on(Ev::Step, swipe_step)
+                  .id;
+  I.K_difficulty = define_button(reg, "objGamedifficulty", "spr_btn_difficulty", kHalfW, kBtnH,
+                                 "Difficulty", goto_press<kDifficultyScreen>)
+                       .id;
+  I.K_music = define_button(reg, "objMusicOption", "spr_btn_music", kHalfW, kBtnH, "Music",
+                            goto_press<kMusicScreen>)
+                  .id;
+  I.K_sensitivity = define_button(reg, "objsensitivity", "spr_btn_swipe_response", kHalfW, kBtnH,
+                                  "Swipe sensitivity", goto_press<kSensitivityScreen>)
+                        .id;
+  I.K_blocks = define_button(reg, "objchange_blocks", "spr_btn_block_looks", kHalfW, kBtnH,
+                             "Block looks", goto_press<kBlockScreen>)
+                   .id;
   reg.define_screen("options", options_layout, 0x101830);
 }
 
 void register_difficulty(Registry& reg) {
-  K_selector = define_button(reg, "objdiffsetting", "spr_btn_difficulty_level", kWideW, 96, "",
-                             selector_press, 8)
-                   .on(Ev::Create, selector_create)
-                   .on(Ev::Step, selector_step)
-                   .on(Ev::Draw, selector_draw)
-                   .id;
-  K_diffinfo = reg.define("objgamediffDrawInfo").on(Ev::Draw, diffinfo_draw).id;
+  Ids& I = reg.ids<Ids>();
+  I.K_selector = define_button(reg, "objdiffsetting", "spr_btn_difficulty_level", kWideW, 96, "",
+                               selector_press, 8)
+                     .on(Ev::Create, selector_create)
+                     .on(Ev::Step, selector_step)
+                     .on(Ev::Draw, selector_draw)
+                     .id;
+  I.K_diffinfo = reg.define("objgamediffDrawInfo").on(Ev::Draw, diffinfo_draw).id;
   reg.define_screen("Gamedifficulty", difficulty_layout, 0x101830);
 }
 

@@ -16,12 +16,17 @@ struct Changer {
   double Record::*look;
   KindId id;
 };
-Changer kChangers[6];  // filled from the colour table when the module registers
-KindId K_text;
+// The ids this file looks up when its module registers, kept in the registry.
+struct Ids {
+  static constexpr int kSlot = kIdsSkins;
+  Changer kChangers[6];  // filled from the colour table when the module registers
+  KindId K_text;
+};
 
-int colour_of(KindId k) {
+int colour_of(const World& w, KindId k) {
+  const Ids& I = w.reg().ids<Ids>();
   for (int i = 0; i < 6; ++i)
-    if (kChangers[i].id == k) return i;
+    if (I.kChangers[i].id == k) return i;
   return 0;
 }
 
@@ -31,6 +36,7 @@ void changer_create(World& w, Entity& e) {
 
 // A game left behind would keep its bar and controller; the red changer clears them.
 void red_changer_create(World& w, Entity& e) {
+  const CommonIds& ids = common_ids(w);
   changer_create(w, e);
   if (w.exists(ids.level_controller)) {
     w.destroy_all(ids.hud);
@@ -39,22 +45,24 @@ void red_changer_create(World& w, Entity& e) {
 }
 
 void changer_step(World& w, Entity& e) {
-  e.image_index = look_of(w, colour_of(e.kind));
+  e.image_index = look_of(w, colour_of(w, e.kind));
 }
 
 void changer_press(World& w, Entity& e) {
+  const Ids& I = w.reg().ids<Ids>();
   press_feedback(w);
-  double& look = w.st.*(kChangers[colour_of(e.kind)].look);
+  double& look = w.st.*(I.kChangers[colour_of(w, e.kind)].look);
   look += 1;
   if (look > 2 || look < 0 || look != double(int(look))) look = 0;
 }
 
 void changer_draw(World& w, Entity& e) {
-  int c = colour_of(e.kind);
+  const Ids& I = w.reg().ids<Ids>();
+  int c = colour_of(w, e.kind);
   int look = look_of(w, c);
-  w.draw_sprite(look_sprite(c, look), 0, e.x(), e.y(), 2, 2);
+  w.draw_sprite(look_sprite(w, c, look), 0, e.x(), e.y(), 2, 2);
   double cx = e.x() + kSize / 2.0;
-  w.draw_text(cx, e.y() + kSize + 8, kChangers[c].name, kWhite, HAlign::Center, VAlign::Top,
+  w.draw_text(cx, e.y() + kSize + 8, I.kChangers[c].name, kWhite, HAlign::Center, VAlign::Top,
               Font::Normal);
   w.draw_text(cx, e.y() + kSize + 28, "Look " + std::to_string(look + 1) + " of 3", kSilver,
               HAlign::Center, VAlign::Top, Font::Small);
@@ -68,11 +76,13 @@ void text_draw(World& w, Entity&) {
 }
 
 void block_pick_layout(World& w) {
-  w.create(K_text, 0, 640);
+  const Ids& I = w.reg().ids<Ids>();
+  const CommonIds& ids = common_ids(w);
+  w.create(I.K_text, 0, 640);
   for (int i = 0; i < 6; ++i) {
     double x = 64 + (i % 3) * 112;
     double y = 160 + (i / 3) * 176;
-    w.create(kChangers[i].id, x, y);
+    w.create(I.kChangers[i].id, x, y);
   }
   w.create(ids.back, kBackX, kBackY);
 }
@@ -80,18 +90,19 @@ void block_pick_layout(World& w) {
 }  // namespace
 
 void register_skins(Registry& reg) {
+  Ids& I = reg.ids<Ids>();
   for (int i = 0; i < 6; ++i) {
     const BlockColour& b = kBlockColours[i];
-    kChangers[i] = {b.changer_kind, b.label, b.look, kNoKind};
+    I.kChangers[i] = {b.changer_kind, b.label, b.look, kNoKind};
   }
   for (int i = 0; i < 6; ++i)
-    kChangers[i].id = reg.define(kChangers[i].kind)
-                          .on(Ev::Create, i == 0 ? red_changer_create : changer_create)
-                          .on(Ev::Step, changer_step)
-                          .on(Ev::PressOver, changer_press)
-                          .on(Ev::Draw, changer_draw)
-                          .id;
-  K_text = reg.define("objDraw_Change_block").on(Ev::Draw, text_draw).id;
+    I.kChangers[i].id = reg.define(I.kChangers[i].kind)
+                            .on(Ev::Create, i == 0 ? red_changer_create : changer_create)
+                            .on(Ev::Step, changer_step)
+                            .on(Ev::PressOver, changer_press)
+                            .on(Ev::Draw, changer_draw)
+                            .id;
+  I.K_text = reg.define("objDraw_Change_block").on(Ev::Draw, text_draw).id;
   reg.define_screen("block_pick", block_pick_layout, 0x101830);
 }
 
