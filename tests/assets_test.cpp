@@ -99,14 +99,12 @@ class OneLevel : public Assets {
 };
 
 TEST(ProgramAssets, ALevelComesThroughTheAssetsItIsGiven) {
-  custom_levels_use_dir("");
   OneLevel mine;
   const CustomLevel& lv = custom_level(7, &mine);
   EXPECT_EQ(mine.asked, "levels/level07.txt");
   EXPECT_EQ(lv.name, "Handed over");
   EXPECT_EQ(lv.error, "");
   EXPECT_EQ(custom_level_colours(lv)[2], 3);
-  custom_levels_use_dir("");  // the next test reads the shipped level 7 again
 }
 
 }  // namespace

@@ -135,13 +135,13 @@ TEST(CustomLevelFile, AMissingOrBrokenLevelShowsAnEmptyBoardAndSaysSo) {
   // A pipe or a directory in a level's place is refused at once, never waited on.
   ASSERT_EQ(::mkfifo((dir / "level03.txt").c_str(), 0644), 0);
   fs::create_directory(dir / "level04.txt");
-  custom_levels_use_dir(dir.string());
-  EXPECT_NE(custom_level(3).error.find("cannot read"), std::string::npos);
-  EXPECT_NE(custom_level(4).error.find("cannot read"), std::string::npos);
+  EXPECT_NE(custom_level(3, nullptr, dir.string()).error.find("cannot read"), std::string::npos);
+  EXPECT_NE(custom_level(4, nullptr, dir.string()).error.find("cannot read"), std::string::npos);
   for (int n : {1, 2, 3, 4}) {
     Game g;
+    custom_levels_use_dir(*g.w, dir.string());
     g.enter("Cus_level" + std::to_string(n));
-    EXPECT_FALSE(custom_level(n).error.empty()) << n;
+    EXPECT_FALSE(custom_level(*g.w, n).error.empty()) << n;
     EXPECT_EQ(g.w->count(g.kind("obj_block_controler")), 0) << n;
     EXPECT_EQ(g.w->count(g.kind("objCus_level_error")), 1) << n;
     EXPECT_EQ(g.w->count(g.kind("obj_Ingame_Menu_controler")), 1) << n;
@@ -153,7 +153,6 @@ TEST(CustomLevelFile, AMissingOrBrokenLevelShowsAnEmptyBoardAndSaysSo) {
         said = true;
     EXPECT_TRUE(said) << n;
   }
-  custom_levels_use_dir("");
   fs::remove_all(dir);
   EXPECT_TRUE(custom_level(2).error.empty()) << custom_level(2).error;
 }

@@ -7,6 +7,7 @@ namespace cubi {
 enum ModuleSlot : int {
   kSlotBoardHints,     // where the board last found the one level or tutorial controller
   kSlotServiceConfig,  // the service configuration file as last read
+  kSlotCustomLevels,   // the custom levels read so far and the folder they come from
 };
 
 // The places of the modules' ids in the registry (Registry::ids).
@@ -23,6 +24,15 @@ enum IdSlot : int {
   kIdsOptions,
   kIdsSensitivity,
   kIdsSkins,
+  kIdsKeyboard,
+  kIdsAchievements,
+  kIdsHighscores,
+  kIdsSaves,
+  kIdsProgress,
+  kIdsTutorial,
+  kIdsCustomLevels,
+  kIdsServices,
+  kIdsStartup,
 };
 
 }  // namespace cubi

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/buttons.h"
+#include "game/slots.h"
 #include "progress/progress_module.h"
 #include "runtime/format.h"
 #include "runtime/world.h"
@@ -186,25 +187,31 @@ void credit_achievements(Record& st) {
 
 namespace {
 
-KindId K_achbutton, K_controller, K_pageright, K_pageleft, K_signin, K_google_ach;
-ScreenId SC_main_menu;
-ScreenId SC_pages[6];
+// The ids this file looks up when its module registers, kept in the registry.
+struct Ids {
+  static constexpr int kSlot = kIdsAchievements;
+  KindId K_achbutton, K_controller, K_pageright, K_pageleft, K_signin, K_google_ach;
+  ScreenId SC_main_menu;
+  ScreenId SC_pages[6];
+};
 
 constexpr Color kLineReached = 0x66FF66;
 
 // 1 to 6 on an achievement page, 0 elsewhere.
 int page_of(const World& w) {
+  const Ids& I = w.reg().ids<Ids>();
   for (int i = 0; i < 6; ++i)
-    if (w.screen() == SC_pages[i]) return i + 1;
+    if (w.screen() == I.SC_pages[i]) return i + 1;
   return 0;
 }
 
 void go_back_a_page(World& w) {
+  const Ids& I = w.reg().ids<Ids>();
   int page = page_of(w);
   if (page <= 1)
-    w.goto_screen(SC_main_menu);
+    w.goto_screen(I.SC_main_menu);
   else
-    w.goto_screen(SC_pages[page - 2]);
+    w.goto_screen(I.SC_pages[page - 2]);
 }
 
 // ---- objachiements: the main menu's button ----
@@ -217,8 +224,9 @@ void achbutton_step(World& w, Entity& e) {
 }
 
 void achbutton_press(World& w, Entity&) {
+  const Ids& I = w.reg().ids<Ids>();
   press_feedback(w);
-  w.goto_screen(SC_pages[0]);
+  w.goto_screen(I.SC_pages[0]);
 }
 
 // ---- objAchiement_Controler: one per page ----
@@ -266,9 +274,10 @@ void controller_back(World& w, Entity&) {
 // ---- page buttons ----
 
 void pageright_press(World& w, Entity&) {
+  const Ids& I = w.reg().ids<Ids>();
   press_feedback(w);
   int page = page_of(w);
-  if (page >= 1 && page < 6) w.goto_screen(SC_pages[page]);
+  if (page >= 1 && page < 6) w.goto_screen(I.SC_pages[page]);
 }
 
 void pageleft_press(World& w, Entity&) {
@@ -280,44 +289,46 @@ void pageleft_press(World& w, Entity&) {
 
 template <int Page>
 void page_layout(World& w) {
-  w.create(K_controller, 0, 0);
-  w.create(K_pageleft, 24, 600);
-  if (Page < 6) w.create(K_pageright, 296, 600);
+  const Ids& I = w.reg().ids<Ids>();
+  w.create(I.K_controller, 0, 0);
+  w.create(I.K_pageleft, 24, 600);
+  if (Page < 6) w.create(I.K_pageright, 296, 600);
   if (Page == 1) {
     // The games-service buttons remove themselves on a desktop.
-    w.create(K_google_ach, 136, 592);
-    w.create(K_signin, 216, 592);
+    w.create(I.K_google_ach, 136, 592);
+    w.create(I.K_signin, 216, 592);
   }
 }
 
 }  // namespace
 
 void register_achievements(Registry& reg) {
-  SC_main_menu = reg.screen("main_menu");
-  K_signin = reg.kind("objGoogle_login_out");
-  K_google_ach = reg.kind("obj_google_ach");
+  Ids& I = reg.ids<Ids>();
+  I.SC_main_menu = reg.screen("main_menu");
+  I.K_signin = reg.kind("objGoogle_login_out");
+  I.K_google_ach = reg.kind("obj_google_ach");
 
-  K_achbutton = reg.kind("objachiements");
+  I.K_achbutton = reg.kind("objachiements");
   reg.define("objachiements")
       .with_sprite(reg.define_sprite("spr_btn_achievements", 208, 48, 2))
       .on(Ev::Step, achbutton_step)
       .on(Ev::PressOver, achbutton_press)
       .on(Ev::Draw, [](World& w, Entity& e) { draw_labelled_button(w, e, "Achievements"); });
 
-  K_controller = reg.kind("objAchiement_Controler");
+  I.K_controller = reg.kind("objAchiement_Controler");
   reg.define("objAchiement_Controler")
       .with_depth(10)
       .on(Ev::Create, controller_create)
       .on(Ev::Draw, controller_draw)
       .on(Ev::BackKey, controller_back);
 
-  K_pageright = reg.kind("objpageright");
+  I.K_pageright = reg.kind("objpageright");
   reg.define("objpageright")
       .with_sprite(reg.define_sprite("spr_btn_nextpage", 96, 48, 2))
       .on(Ev::Step, button_hover)
       .on(Ev::PressOver, pageright_press)
       .on(Ev::Draw, [](World& w, Entity& e) { draw_labelled_button(w, e, "Next >"); });
-  K_pageleft = reg.kind("objPageleft");
+  I.K_pageleft = reg.kind("objPageleft");
   reg.define("objPageleft")
       .with_sprite(reg.define_sprite("spr_btn_prevpage", 96, 48, 2))
       .on(Ev::Step, button_hover)
@@ -328,7 +339,7 @@ void register_achievements(Registry& reg) {
                                page_layout<4>, page_layout<5>, page_layout<6>};
   for (int i = 0; i < 6; ++i) {
     std::string name = "Ach_page" + std::to_string(i + 1);
-    SC_pages[i] = reg.screen(name);
+    I.SC_pages[i] = reg.screen(name);
     reg.define_screen(name, layouts[i], 0x101830);  // the menus' night blue
   }
 }

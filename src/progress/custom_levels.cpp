@@ -11,6 +11,7 @@
 
 #include "game/buttons.h"
 #include "game/fields.h"
+#include "game/slots.h"
 #include "platform/fs_assets.h"
 #include "runtime/whole.h"
 #include "runtime/world.h"
@@ -122,71 +123,78 @@ bool parse_custom_level(std::string_view text, CustomLevel& out, std::string& er
   return true;
 }
 
-namespace {
-std::string g_level_dir;  // set by custom_levels_use_dir
-std::array<bool, kCusLevels + 1> g_loaded{};
-}  // namespace
-
-void custom_levels_use_dir(const std::string& dir) {
-  g_level_dir = dir;
-  g_loaded.fill(false);
-}
-
 std::string custom_level_asset(int n) {
   char name[32];
   std::snprintf(name, sizeof name, "levels/level%02d.txt", n);
   return name;
 }
 
-std::string custom_level_path(int n) {
+CustomLevel custom_level(int n, Assets* assets, const std::string& dir) {
+  CustomLevel lv;
+  if (n < 1 || n > kCusLevels) {
+    empty_board(lv);
+    lv.error = "there is no such custom level";
+    return lv;
+  }
+  // A folder chosen for trying levels out comes before the data the game ships with.
+  std::unique_ptr<FsAssets> chosen;
   std::string name = custom_level_asset(n);
-  if (!g_level_dir.empty()) return g_level_dir + "/" + name.substr(name.find('/') + 1);
-  return program_assets().where(name);
+  if (!dir.empty()) {
+    chosen = std::make_unique<FsAssets>(std::vector<std::string>{dir});
+    assets = chosen.get();
+    name = name.substr(name.find('/') + 1);
+  } else if (!assets) {
+    assets = &program_assets();
+  }
+  std::string path = assets->where(name);
+  std::string text, err;
+  switch (assets->read(name, 64 * 1024, text)) {
+    case AssetRead::Missing:
+      empty_board(lv);
+      lv.error = "cannot read " + path;
+      break;
+    case AssetRead::TooLarge:
+      empty_board(lv);
+      lv.error = path + " is too large to be a level";
+      break;
+    case AssetRead::Ok:
+      if (!parse_custom_level(text, lv, err)) lv.error = path + ": " + err;
+      break;
+  }
+  if (!lv.error.empty())
+    std::fprintf(stderr, "cubimora: custom level %d: %s\n", n, lv.error.c_str());
+  return lv;
 }
 
-const CustomLevel& custom_level(int n, Assets* assets) {
-  static std::array<CustomLevel, kCusLevels + 1> levels;
+namespace {
+
+// The levels a world has read, each once on first use, and the folder it reads them from.
+struct LevelCache {
+  static constexpr int kSlot = kSlotCustomLevels;
+  std::string dir;  // set by custom_levels_use_dir
+  std::array<bool, kCusLevels + 1> loaded{};
+  std::array<CustomLevel, kCusLevels + 1> levels;
+};
+
+}  // namespace
+
+void custom_levels_use_dir(World& w, const std::string& dir) {
+  LevelCache& c = w.module_state<LevelCache>();
+  c.dir = dir;
+  c.loaded.fill(false);
+}
+
+const CustomLevel& custom_level(World& w, int n) {
   if (n < 1 || n > kCusLevels) {
-    static CustomLevel none = [] {
-      CustomLevel lv;
-      empty_board(lv);
-      lv.error = "there is no such custom level";
-      return lv;
-    }();
+    static const CustomLevel none = custom_level(n, nullptr);
     return none;
   }
-  CustomLevel& lv = levels[size_t(n)];
-  if (!g_loaded[size_t(n)]) {
-    g_loaded[size_t(n)] = true;
-    // A folder chosen for trying levels out comes before the data the game ships with.
-    std::unique_ptr<FsAssets> chosen;
-    std::string name = custom_level_asset(n);
-    if (!g_level_dir.empty()) {
-      chosen = std::make_unique<FsAssets>(std::vector<std::string>{g_level_dir});
-      assets = chosen.get();
-      name = name.substr(name.find('/') + 1);
-    } else if (!assets) {
-      assets = &program_assets();
-    }
-    std::string path = assets->where(name);
-    std::string text, err;
-    switch (assets->read(name, 64 * 1024, text)) {
-      case AssetRead::Missing:
-        empty_board(lv);
-        lv.error = "cannot read " + path;
-        break;
-      case AssetRead::TooLarge:
-        empty_board(lv);
-        lv.error = path + " is too large to be a level";
-        break;
-      case AssetRead::Ok:
-        if (!parse_custom_level(text, lv, err)) lv.error = path + ": " + err;
-        break;
-    }
-    if (!lv.error.empty())
-      std::fprintf(stderr, "cubimora: custom level %d: %s\n", n, lv.error.c_str());
+  LevelCache& c = w.module_state<LevelCache>();
+  if (!c.loaded[size_t(n)]) {
+    c.loaded[size_t(n)] = true;
+    c.levels[size_t(n)] = custom_level(n, w.pf.assets(), c.dir);
   }
-  return lv;
+  return c.levels[size_t(n)];
 }
 
 // ---------------------------------------------------------------- the mode
@@ -251,10 +259,14 @@ void end_custom_mode(World& w) {
 
 namespace {
 
-KindId K_colour[kBlockColourCount], K_dud, K_breakable, K_end, K_controller, K_counter, K_menu,
-    K_book, K_error;
-KindId K_button[kCusLevels + 1], K_lamp[kCusLevels + 1];
-ScreenId SC_level[kCusLevels + 1];
+// The ids this file looks up when its module registers, kept in the registry.
+struct Ids {
+  static constexpr int kSlot = kIdsCustomLevels;
+  KindId K_colour[kBlockColourCount], K_dud, K_breakable, K_end, K_controller, K_counter, K_menu,
+      K_book, K_error;
+  KindId K_button[kCusLevels + 1], K_lamp[kCusLevels + 1];
+  ScreenId SC_level[kCusLevels + 1];
+};
 
 constexpr FieldId F_level = fid("cuslevel");
 constexpr FieldId F_wasdone = fid("cuswasdone");
@@ -275,8 +287,9 @@ double Record::*const kDone[kCusLevels + 1] = {
 };
 
 int level_of_screen(const World& w) {
+  const Ids& I = w.reg().ids<Ids>();
   for (int n = 1; n <= kCusLevels; ++n)
-    if (w.screen() == SC_level[n]) return n;
+    if (w.screen() == I.SC_level[n]) return n;
   return 0;
 }
 
@@ -289,24 +302,27 @@ int level_of_kind(const KindId* table, KindId k) {
 // Level buttons.
 
 void button_create(World& w, Entity& e) {
+  const Ids& I = w.reg().ids<Ids>();
   end_custom_mode(w);  // back from a custom level: the player's own mode again
-  int n = level_of_kind(K_button, e.kind);
+  int n = level_of_kind(I.K_button, e.kind);
   e.image_speed = 0;
-  w.create(K_lamp[n], e.x() + 216, e.y() + 20);
+  w.create(I.K_lamp[n], e.x() + 216, e.y() + 20);
 }
 
 void button_press(World& w, Entity& e) {
+  const Ids& I = w.reg().ids<Ids>();
   press_feedback(w);
-  int n = level_of_kind(K_button, e.kind);
+  int n = level_of_kind(I.K_button, e.kind);
   begin_custom_mode(w);
   w.st.maingameclock = 0;
   w.st.maingametotalclock = 0;
-  w.goto_screen(SC_level[n]);
+  w.goto_screen(I.SC_level[n]);
 }
 
 void button_draw(World& w, Entity& e) {
-  int n = level_of_kind(K_button, e.kind);
-  const std::string& name = custom_level(n, w.pf.assets()).name;
+  const Ids& I = w.reg().ids<Ids>();
+  int n = level_of_kind(I.K_button, e.kind);
+  const std::string& name = custom_level(w, n).name;
   std::string label = "Level " + std::to_string(n);
   if (!name.empty() && name.size() <= 16) label = std::to_string(n) + ". " + name;
   draw_labelled_button(w, e, label);
@@ -321,7 +337,8 @@ void lamp_create(World& w, Entity& e) {
 }
 
 void lamp_step(World& w, Entity& e) {
-  int n = level_of_kind(K_lamp, e.kind);
+  const Ids& I = w.reg().ids<Ids>();
+  int n = level_of_kind(I.K_lamp, e.kind);
   e.image_index = n > 0 && w.st.*kDone[n] == 1 ? 1 : 0;
 }
 
@@ -355,7 +372,7 @@ void error_draw(World& w, Entity& e) {
   w.draw_rect(16, 240, 400, 400, kBlack);
   w.draw_text(208, 270, "Custom level " + std::to_string(n) + " could not be loaded.", kYellow,
               HAlign::Center, VAlign::Middle);
-  const std::string& err = custom_level(n, w.pf.assets()).error;
+  const std::string& err = custom_level(w, n).error;
   // The reason, cut into lines that fit the panel.
   constexpr size_t kWidth = 40;
   double y = 310;
@@ -363,21 +380,23 @@ void error_draw(World& w, Entity& e) {
     w.draw_text(208, y, err.substr(i, kWidth), kWhite, HAlign::Center, VAlign::Middle, Font::Small);
 }
 
-KindId kind_of_cell(char c) {
+KindId kind_of_cell(const World& w, char c) {
+  const Ids& I = w.reg().ids<Ids>();
   switch (c) {
-    case '#': return K_end;
-    case 'd': return K_dud;
-    case 'x': return K_breakable;
+    case '#': return I.K_end;
+    case 'd': return I.K_dud;
+    case 'x': return I.K_breakable;
   }
   for (int i = 0; i < kBlockColourCount; ++i)
-    if (c == kBlockColours[i].letter) return K_colour[i];
+    if (c == kBlockColours[i].letter) return I.K_colour[i];
   return kNoKind;
 }
 
 }  // namespace
 
 void line_board_edges(World& w) {
-  auto wall = [&](double x, double y) { w.create(K_end, x, y).visible = false; };
+  const Ids& I = w.reg().ids<Ids>();
+  auto wall = [&](double x, double y) { w.create(I.K_end, x, y).visible = false; };
   for (int x = 0; x <= 384; x += 32) {
     wall(x, -32);
     wall(x, 608);
@@ -391,57 +410,60 @@ void line_board_edges(World& w) {
 namespace {
 
 void custom_layout(World& w) {
+  const Ids& I = w.reg().ids<Ids>();
   int n = level_of_screen(w);
   begin_custom_mode(w);
   line_board_edges(w);
   // The level controller and the level counter, as the first fill placeholder of a random
   // board would make them.
   w.pf.flush_textures();
-  w.create(K_controller, 0, 640);
-  w.create(K_counter, 0, 640);
-  const CustomLevel& lv = custom_level(n, w.pf.assets());
+  w.create(I.K_controller, 0, 640);
+  w.create(I.K_counter, 0, 640);
+  const CustomLevel& lv = custom_level(w, n);
   for (int row = 0; row < kBoardRows; ++row)
     for (int col = 0; col < kBoardCols; ++col)
-      if (KindId k = kind_of_cell(lv.at(col, row)); k != kNoKind) w.create(k, col * 32, row * 32);
-  w.create(K_menu, 0, 640);
-  w.create(K_book, 0, 640);
-  if (!lv.error.empty()) w.create(K_error, 0, 640).set(F_level, n);
+      if (KindId k = kind_of_cell(w, lv.at(col, row)); k != kNoKind)
+        w.create(k, col * 32, row * 32);
+  w.create(I.K_menu, 0, 640);
+  w.create(I.K_book, 0, 640);
+  if (!lv.error.empty()) w.create(I.K_error, 0, 640).set(F_level, n);
 }
 
 }  // namespace
 
 void register_custom_level_kinds(Registry& reg) {
-  for (int i = 0; i < kBlockColourCount; ++i) K_colour[i] = reg.kind(kBlockColours[i].kind);
-  K_dud = reg.kind("objDud_block");
-  K_breakable = reg.kind("objbreakable_block");
-  K_end = reg.kind("obj_endblock");
-  K_controller = reg.kind("obj_setep_block");
-  K_counter = reg.kind("objMainLvlCount");
-  K_menu = reg.kind("obj_Ingame_Menu_controler");
+  Ids& I = reg.ids<Ids>();
+  for (int i = 0; i < kBlockColourCount; ++i) I.K_colour[i] = reg.kind(kBlockColours[i].kind);
+  I.K_dud = reg.kind("objDud_block");
+  I.K_breakable = reg.kind("objbreakable_block");
+  I.K_end = reg.kind("obj_endblock");
+  I.K_controller = reg.kind("obj_setep_block");
+  I.K_counter = reg.kind("objMainLvlCount");
+  I.K_menu = reg.kind("obj_Ingame_Menu_controler");
 
   SpriteId button_sprite = reg.define_sprite("sprCus_level", 208, 48, 2);
   SpriteId lamp_sprite = reg.define_sprite("sprCus_green_red", 32, 32, 2);
   for (int n = 1; n <= kCusLevels; ++n) {
     std::string num = std::to_string(n);
-    K_button[n] = reg.define("objCus_level" + num)
-                      .with_sprite(button_sprite)
+    I.K_button[n] = reg.define("objCus_level" + num)
+                        .with_sprite(button_sprite)
+                        .with_depth(-10)
+                        .on(Ev::Create, button_create)
+                        .on(Ev::PressOver, button_press)
+                        .on(Ev::Step, button_hover)
+                        .on(Ev::Draw, button_draw)
+                        .id;
+    I.K_lamp[n] = reg.define("objCus_green_red" + num)
+                      .with_sprite(lamp_sprite)
                       .with_depth(-10)
-                      .on(Ev::Create, button_create)
-                      .on(Ev::PressOver, button_press)
-                      .on(Ev::Step, button_hover)
-                      .on(Ev::Draw, button_draw)
+                      .on(Ev::Create, lamp_create)
+                      .on(Ev::Step, lamp_step)
                       .id;
-    K_lamp[n] = reg.define("objCus_green_red" + num)
-                    .with_sprite(lamp_sprite)
-                    .with_depth(-10)
-                    .on(Ev::Create, lamp_create)
-                    .on(Ev::Step, lamp_step)
-                    .id;
-    SC_level[n] = reg.screen("Cus_level" + num);
+    I.SC_level[n] = reg.screen("Cus_level" + num);
     reg.define_screen("Cus_level" + num, custom_layout).play = true;
   }
-  K_book = reg.define("objCus_level_book").on(Ev::Create, book_create).on(Ev::Step, book_step).id;
-  K_error = reg.define("objCus_level_error").with_depth(-200).on(Ev::Draw, error_draw).id;
+  I.K_book = reg.define("objCus_level_book").on(Ev::Create, book_create).on(Ev::Step, book_step).id;
+  I.K_error = reg.define("objCus_level_error").with_depth(-200).on(Ev::Draw, error_draw).id;
 }
 
 }  // namespace cubi

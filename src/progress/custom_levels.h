@@ -38,17 +38,18 @@ bool parse_custom_level(std::string_view text, CustomLevel& out, std::string& er
 
 // Custom level n (1 to 10) inside the game's data ("levels/level01.txt").
 std::string custom_level_asset(int n);
-// Its file on disk, for messages: in the chosen folder, else beside the program.
-std::string custom_level_path(int n);
+// Reads custom level n afresh: from `dir` when it is not empty (levels being tried out), else
+// from `assets` (nullptr: the data beside the program). A missing or broken file gives an empty
+// board with `error` set (and one line on standard error); n outside 1..10 gives an empty board
+// too.
+CustomLevel custom_level(int n, Assets* assets = nullptr, const std::string& dir = "");
 
-// Reads the level files from `dir` from now on (empty: the usual places) and forgets the levels
-// loaded so far, so edited or other levels can be tried without a rebuild.
-void custom_levels_use_dir(const std::string& dir);
-
-// Custom level n, loaded once on first use from `assets` (nullptr: the data beside the
-// program). A missing or broken file gives an empty board with `error` set (and one line on
-// standard error); n outside 1..10 gives an empty board too.
-const CustomLevel& custom_level(int n, Assets* assets = nullptr);
+// Custom level n of this world's game, read on first use from its platform's assets, or from
+// the folder given to custom_levels_use_dir.
+const CustomLevel& custom_level(World& w, int n);
+// Reads the world's level files from `dir` from now on (empty: the usual places) and forgets
+// the levels it loaded so far, so edited or other levels can be tried without a rebuild.
+void custom_levels_use_dir(World& w, const std::string& dir);
 
 // The colour blocks of a level by colour (red, light blue, green, yellow, orange, blue).
 std::array<int, 6> custom_level_colours(const CustomLevel& lv);

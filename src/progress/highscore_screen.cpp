@@ -2,6 +2,7 @@
 // options screen's button that opens it.
 #include "game/buttons.h"
 #include "game/fields.h"
+#include "game/slots.h"
 #include "progress/hiscores.h"
 #include "progress/progress_module.h"
 #include "runtime/format.h"
@@ -12,8 +13,12 @@ namespace cubi {
 
 namespace {
 
-KindId K_gotohighscore, K_highscore, K_score_bg, K_reset, K_hsback, K_controller, K_hud;
-ScreenId SC_highscores, SC_options, SC_main_menu;
+// The ids this file looks up when its module registers, kept in the registry.
+struct Ids {
+  static constexpr int kSlot = kIdsHighscores;
+  KindId K_gotohighscore, K_highscore, K_score_bg, K_reset, K_hsback, K_controller, K_hud;
+  ScreenId SC_highscores, SC_options, SC_main_menu;
+};
 
 constexpr FieldId F_started = fid("started");    // the first frame's work is done
 constexpr FieldId F_canleave = fid("canleave");  // the continue prompt shows
@@ -21,20 +26,23 @@ constexpr FieldId F_canleave = fid("canleave");  // the continue prompt shows
 // ---- objGoToHighscore (options screen) ----
 
 void gotohighscore_press(World& w, Entity&) {
+  const Ids& I = w.reg().ids<Ids>();
   press_feedback(w);
   w.st.menutohighscore = 1;
-  w.goto_screen(SC_highscores);
+  w.goto_screen(I.SC_highscores);
 }
 
 // ---- objHighScore: the table, and the end of a game ----
 
 void highscore_create(World& w, Entity&) {
-  w.destroy_all(K_hud);
-  w.destroy_all(K_controller);
+  const Ids& I = w.reg().ids<Ids>();
+  w.destroy_all(I.K_hud);
+  w.destroy_all(I.K_controller);
 }
 
 void highscore_begin(World& w, Entity& e) {
-  w.destroy_all(K_controller);
+  const Ids& I = w.reg().ids<Ids>();
+  w.destroy_all(I.K_controller);
   if (e.get(F_started) == 1) return;
   e.set(F_started, 1);
   if (w.st.menutohighscore != 0) return;
@@ -52,7 +60,8 @@ void highscore_alarm0(World&, Entity& e) {
 }
 
 void highscore_press_any(World& w, Entity& e) {
-  if (e.get(F_canleave) == 1) w.goto_screen(SC_main_menu);
+  const Ids& I = w.reg().ids<Ids>();
+  if (e.get(F_canleave) == 1) w.goto_screen(I.SC_main_menu);
 }
 
 void highscore_draw(World& w, Entity& e) {
@@ -87,40 +96,43 @@ void reset_press(World& w, Entity&) {
 }
 
 void hsback_press(World& w, Entity&) {
+  const Ids& I = w.reg().ids<Ids>();
   press_feedback(w);
   w.st.menutohighscore = 0;
-  w.goto_screen(SC_options);
+  w.goto_screen(I.SC_options);
 }
 
 void highscores_layout(World& w) {
-  w.create(K_score_bg, 0, 0);
-  w.create(K_highscore, 0, 0);
-  w.create(K_reset, 104, 420);
-  w.create(K_hsback, 104, 600);
+  const Ids& I = w.reg().ids<Ids>();
+  w.create(I.K_score_bg, 0, 0);
+  w.create(I.K_highscore, 0, 0);
+  w.create(I.K_reset, 104, 420);
+  w.create(I.K_hsback, 104, 600);
 }
 
 }  // namespace
 
 void register_highscore_screen(Registry& reg) {
-  SC_highscores = reg.screen("HighScores");
-  SC_options = reg.screen("options");
-  SC_main_menu = reg.screen("main_menu");
-  K_controller = reg.kind("obj_setep_block");
-  K_hud = reg.kind("obj_Game_HUD");
+  Ids& I = reg.ids<Ids>();
+  I.SC_highscores = reg.screen("HighScores");
+  I.SC_options = reg.screen("options");
+  I.SC_main_menu = reg.screen("main_menu");
+  I.K_controller = reg.kind("obj_setep_block");
+  I.K_hud = reg.kind("obj_Game_HUD");
 
-  K_gotohighscore = reg.kind("objGoToHighscore");
+  I.K_gotohighscore = reg.kind("objGoToHighscore");
   reg.define("objGoToHighscore")
       .with_sprite(reg.define_sprite("spr_btn_highscores", 184, 48, 2))
       .on(Ev::Step, button_hover)
       .on(Ev::PressOver, gotohighscore_press)
       .on(Ev::Draw, [](World& w, Entity& e) { draw_labelled_button(w, e, "High Scores"); });
 
-  K_score_bg = reg.kind("objDraw_score_bg");
+  I.K_score_bg = reg.kind("objDraw_score_bg");
   reg.define("objDraw_score_bg").with_depth(100).on(Ev::Draw, [](World& w, Entity&) {
     w.draw_rect(64, 64, 352, 392, kOlive).layer = Layer::Panel;
   });
 
-  K_highscore = reg.kind("objHighScore");
+  I.K_highscore = reg.kind("objHighScore");
   reg.define("objHighScore")
       .on(Ev::Create, highscore_create)
       .on(Ev::BeginStep, highscore_begin)
@@ -128,7 +140,7 @@ void register_highscore_screen(Registry& reg) {
       .on(Ev::PressAny, highscore_press_any)
       .on(Ev::Draw, highscore_draw);
 
-  K_reset = reg.kind("objResetScore");
+  I.K_reset = reg.kind("objResetScore");
   reg.define("objResetScore")
       .with_sprite(reg.define_sprite("spr_btn_resetscores", 208, 48, 2))
       .on(Ev::Step, button_hover)
@@ -136,7 +148,7 @@ void register_highscore_screen(Registry& reg) {
       .on(Ev::PressOver, reset_press)
       .on(Ev::Draw, [](World& w, Entity& e) { draw_labelled_button(w, e, "Reset scores"); });
 
-  K_hsback = reg.kind("objhighscoreback");
+  I.K_hsback = reg.kind("objhighscoreback");
   reg.define("objhighscoreback")
       .with_sprite(reg.define_sprite("spr_btn_highscoreback", 208, 48, 2))
       .on(Ev::Step, button_hover)

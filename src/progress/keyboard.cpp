@@ -6,6 +6,7 @@
 
 #include "game/buttons.h"
 #include "game/fields.h"
+#include "game/slots.h"
 #include "progress/ini.h"
 #include "progress/progress_module.h"
 #include "progress/saves.h"
@@ -18,13 +19,17 @@ namespace cubi {
 
 namespace {
 
-KindId K_parent, K_keyboard, K_key, K_caps, K_alt, K_delete, K_space, K_newline;
-KindId K_enter_name, K_reenter, K_inv_reenter, K_back, K_inv_back, K_info;
-KindId K_controller, K_hud;
-SpriteId S_keyface, S_wideface, S_spaceface, S_hint, S_capsicon, S_deleteicon, S_entericon;
-SpriteId S_picture;
-SoundId S_click, S_type;
-ScreenId SC_name_entry;
+// The ids this file looks up when its module registers, kept in the registry.
+struct Ids {
+  static constexpr int kSlot = kIdsKeyboard;
+  KindId K_parent, K_keyboard, K_key, K_caps, K_alt, K_delete, K_space, K_newline;
+  KindId K_enter_name, K_reenter, K_inv_reenter, K_back, K_inv_back, K_info;
+  KindId K_controller, K_hud;
+  SpriteId S_keyface, S_wideface, S_spaceface, S_hint, S_capsicon, S_deleteicon, S_entericon;
+  SpriteId S_picture;
+  SoundId S_click, S_type;
+  ScreenId SC_name_entry;
+};
 
 // Keyboard
 constexpr FieldId F_capsLock = fid("capsLock");
@@ -70,7 +75,8 @@ std::string char_text(double cp) {
 }
 
 Entity* keyboard(World& w) {
-  return w.first(K_keyboard);
+  const Ids& I = w.reg().ids<Ids>();
+  return w.first(I.K_keyboard);
 }
 
 std::string& typed(World& w) {
@@ -104,7 +110,8 @@ Entity& make_key(World& w, KindId k, double ox, double oy, double width, double 
 }
 
 void make_char_key(World& w, double ox, double oy, unsigned letter, unsigned a1, unsigned a2) {
-  Entity& e = make_key(w, K_key, ox, oy, 74, 54);
+  const Ids& I = w.reg().ids<Ids>();
+  Entity& e = make_key(w, I.K_key, ox, oy, 74, 54);
   e.set(F_letter, letter);
   e.set(F_alt1, a1);
   e.set(F_alt2, a2);
@@ -122,6 +129,7 @@ void make_row(World& w, double first_x, double y, int from, int count) {
 // ---- obj_keyboard ----
 
 void keyboard_create(World& w, Entity& e) {
+  const Ids& I = w.reg().ids<Ids>();
   e.set(F_keyboardWidth, kWidth);
   e.set(F_keyboardHeight, kHeight);
   if (w.st.addedtext != "Guest") {
@@ -131,7 +139,7 @@ void keyboard_create(World& w, Entity& e) {
     return;
   }
   if (w.st.drawkeyboard == 0) {
-    w.destroy_all(K_parent);
+    w.destroy_all(I.K_parent);
     return;
   }
   w.st.endkeyboard = 0;
@@ -145,13 +153,13 @@ void keyboard_create(World& w, Entity& e) {
   make_row(w, 50, 28, 0, 10);
   make_row(w, 88, 88, 10, 9);
   make_row(w, 166, 148, 19, 7);
-  make_key(w, K_caps, dx(70), dy(148), 104, 54);
-  make_key(w, K_delete, dx(725), dy(148), 104, 54);
-  make_key(w, K_alt, dx(100), dy(208), 104, 54);
+  make_key(w, I.K_caps, dx(70), dy(148), 104, 54);
+  make_key(w, I.K_delete, dx(725), dy(148), 104, 54);
+  make_key(w, I.K_alt, dx(100), dy(208), 104, 54);
   make_char_key(w, dx(200), dy(208), ',', ',', ',');
-  make_key(w, K_space, dx(400), dy(208), 304, 54);
+  make_key(w, I.K_space, dx(400), dy(208), 304, 54);
   make_char_key(w, dx(600), dy(208), '.', '.', '.');
-  make_key(w, K_newline, dx(700), dy(208), 104, 54);
+  make_key(w, I.K_newline, dx(700), dy(208), 104, 54);
 }
 
 void keyboard_destroy(World& w, Entity& e) {
@@ -165,7 +173,8 @@ void keyboard_begin(World& w, Entity& e) {
 }
 
 void enter_pressed(World& w) {
-  sfx(w, S_click);
+  const Ids& I = w.reg().ids<Ids>();
+  sfx(w, I.S_click);
   if (w.pf.device() == DeviceKind::Android)
     w.pf.games_post_achievement(service_achievement_id(w, 1), 100);
   name_from_typed(w);
@@ -207,7 +216,8 @@ void key_begin(World& w, Entity& e) {
 }
 
 void key_press(World& w, Entity&) {
-  sfx(w, S_click);
+  const Ids& I = w.reg().ids<Ids>();
+  sfx(w, I.S_click);
 }
 
 void charkey_step(World& w, Entity& e) {
@@ -251,14 +261,15 @@ void label(World& w, const Entity& e, const std::string& text, double scale = 1)
 }
 
 void charkey_draw(World& w, Entity& e) {
+  const Ids& I = w.reg().ids<Ids>();
   bool pressed = e.get(F_pressed) == 1;
-  draw_face(w, e, S_keyface, pressed);
+  draw_face(w, e, I.S_keyface, pressed);
   label(w, e, char_text(e.get(F_currentKey)));
   Entity* kb = keyboard(w);
   if (pressed && kb && kb->get(F_holdTimer) > 30) {
     // The preview bubble above the key, the character larger inside it.
     const double kh = e.get(F_kh);
-    w.draw_sprite(S_hint, 0, e.x() - dx(94) / 2, e.y() - 2 * kh);
+    w.draw_sprite(I.S_hint, 0, e.x() - dx(94) / 2, e.y() - 2 * kh);
     w.draw_text(e.x(), e.y() - 1.5 * kh, char_text(e.get(F_currentKey)), kWhite, HAlign::Center,
                 VAlign::Middle, Font::Normal, 1.5);
   }
@@ -275,13 +286,14 @@ void caps_release(World& w, Entity&) {
 }
 
 void caps_draw(World& w, Entity& e) {
+  const Ids& I = w.reg().ids<Ids>();
   Entity* kb = keyboard(w);
   if (!kb) return;
   bool caps = kb->get(F_capsLock) == 1, alt = kb->get(F_altLock) == 1;
   bool held = e.get(F_pressed) == 1;
-  draw_face(w, e, S_wideface, !alt && (caps != held));
+  draw_face(w, e, I.S_wideface, !alt && (caps != held));
   if (!alt)
-    draw_icon(w, e, S_capsicon, caps ? 1 : 0);
+    draw_icon(w, e, I.S_capsicon, caps ? 1 : 0);
   else
     label(w, e, caps ? "?123" : "=\\<");
 }
@@ -295,8 +307,9 @@ void alt_release(World& w, Entity&) {
 }
 
 void alt_draw(World& w, Entity& e) {
+  const Ids& I = w.reg().ids<Ids>();
   Entity* kb = keyboard(w);
-  draw_face(w, e, S_wideface, e.get(F_pressed) == 1);
+  draw_face(w, e, I.S_wideface, e.get(F_pressed) == 1);
   label(w, e, kb && kb->get(F_altLock) == 1 ? "ABC" : "?123");
 }
 
@@ -307,10 +320,12 @@ void space_release(World& w, Entity&) {
 }
 
 void space_draw(World& w, Entity& e) {
-  draw_face(w, e, S_spaceface, e.get(F_pressed) == 1);
+  const Ids& I = w.reg().ids<Ids>();
+  draw_face(w, e, I.S_spaceface, e.get(F_pressed) == 1);
 }
 
 void delete_step(World& w, Entity& e) {
+  const Ids& I = w.reg().ids<Ids>();
   bool held = held_inside(w, e);
   e.set(F_pressed, held);
   if (!held) {
@@ -322,7 +337,7 @@ void delete_step(World& w, Entity& e) {
   if (e.get(F_holdTimer) > 40) {
     e.set(F_holdTimer, e.get(F_holdTimer) - 10);
     utf8_pop_back(typed(w));
-    w.pf.sound_play(S_type);
+    w.pf.sound_play(I.S_type);
     name_from_typed(w);
   }
 }
@@ -334,8 +349,9 @@ void delete_release(World& w, Entity&) {
 }
 
 void delete_draw(World& w, Entity& e) {
-  draw_face(w, e, S_wideface, e.get(F_pressed) == 1);
-  draw_icon(w, e, S_deleteicon, 0);
+  const Ids& I = w.reg().ids<Ids>();
+  draw_face(w, e, I.S_wideface, e.get(F_pressed) == 1);
+  draw_icon(w, e, I.S_deleteicon, 0);
 }
 
 void newline_press(World& w, Entity&) {
@@ -346,8 +362,9 @@ void newline_release(World& w, Entity&) {
 }
 
 void newline_draw(World& w, Entity& e) {
-  draw_face(w, e, S_wideface, e.get(F_pressed) == 1);
-  draw_icon(w, e, S_entericon, 0);
+  const Ids& I = w.reg().ids<Ids>();
+  draw_face(w, e, I.S_wideface, e.get(F_pressed) == 1);
+  draw_icon(w, e, I.S_entericon, 0);
 }
 
 // ---- the name-entry screen's other entities ----
@@ -357,10 +374,11 @@ void info_normalise(World& w, Entity&) {
 }
 
 void info_draw(World& w, Entity&) {
+  const Ids& I = w.reg().ids<Ids>();
   if (w.st.drawkeyboard == 1) {
     w.draw_text(208, 112, "Please enter your name", kWhite, HAlign::Center);
-    const SpriteDef& d = w.reg().sprite_def(S_picture);
-    w.draw_sprite(S_picture, 0, 208 - d.w / 2.0, 140);
+    const SpriteDef& d = w.reg().sprite_def(I.S_picture);
+    w.draw_sprite(I.S_picture, 0, 208 - d.w / 2.0, 140);
   } else {
     w.draw_text(150, 160, "Name entered", kWhite, HAlign::Center);
     w.draw_text(290, 160, w.st.addedtext, kWhite, HAlign::Center);
@@ -374,13 +392,15 @@ void enter_name_press(World& w, Entity& e) {
 }
 
 void reenter_create(World& w, Entity&) {
+  const Ids& I = w.reg().ids<Ids>();
   // A game left behind must not keep running under the keyboard.
-  if (w.count(K_controller) == 1) w.destroy(*w.first(K_controller));
-  if (w.count(K_hud) == 1) w.destroy(*w.first(K_hud));
+  if (w.count(I.K_controller) == 1) w.destroy(*w.first(I.K_controller));
+  if (w.count(I.K_hud) == 1) w.destroy(*w.first(I.K_hud));
 }
 
 void reenter_begin(World& w, Entity& e) {
-  if (w.st.drawkeyboard == 1) w.change_kind(e, K_inv_reenter);
+  const Ids& I = w.reg().ids<Ids>();
+  if (w.st.drawkeyboard == 1) w.change_kind(e, I.K_inv_reenter);
 }
 
 void reenter_press(World& w, Entity& e) {
@@ -390,48 +410,53 @@ void reenter_press(World& w, Entity& e) {
 }
 
 void reenter_alarm(World& w, Entity&) {
+  const Ids& I = w.reg().ids<Ids>();
   w.st.drawkeyboard = 1;
-  w.create(K_keyboard, kOriginX, kOriginY);
+  w.create(I.K_keyboard, kOriginX, kOriginY);
 }
 
 void inv_reenter_begin(World& w, Entity& e) {
-  if (w.st.drawkeyboard == 0 && !w.exists(K_reenter)) w.change_kind(e, K_reenter);
+  const Ids& I = w.reg().ids<Ids>();
+  if (w.st.drawkeyboard == 0 && !w.exists(I.K_reenter)) w.change_kind(e, I.K_reenter);
 }
 
 void inv_back_begin(World& w, Entity& e) {
-  if (w.st.drawkeyboard == 0 && !w.exists(K_back)) w.change_kind(e, K_back);
+  const Ids& I = w.reg().ids<Ids>();
+  if (w.st.drawkeyboard == 0 && !w.exists(I.K_back)) w.change_kind(e, I.K_back);
 }
 
 void name_entry_layout(World& w) {
-  w.create(K_info, 0, 0);
-  w.create(K_reenter, 104, 240);
-  w.create(K_back, 104, 600);
-  w.create(K_keyboard, kOriginX, kOriginY);
+  const Ids& I = w.reg().ids<Ids>();
+  w.create(I.K_info, 0, 0);
+  w.create(I.K_reenter, 104, 240);
+  w.create(I.K_back, 104, 600);
+  w.create(I.K_keyboard, kOriginX, kOriginY);
 }
 
 }  // namespace
 
 void register_keyboard(Registry& reg) {
-  S_click = reg.sound("clickbuttons");
-  S_type = reg.sound("snd_type");
-  SC_name_entry = reg.screen("Name_Entry");
-  K_controller = reg.kind("obj_setep_block");
-  K_hud = reg.kind("obj_Game_HUD");
-  K_back = reg.kind("objback");
+  Ids& I = reg.ids<Ids>();
+  I.S_click = reg.sound("clickbuttons");
+  I.S_type = reg.sound("snd_type");
+  I.SC_name_entry = reg.screen("Name_Entry");
+  I.K_controller = reg.kind("obj_setep_block");
+  I.K_hud = reg.kind("obj_Game_HUD");
+  I.K_back = reg.kind("objback");
 
-  S_keyface = reg.define_sprite("spr_key", int(dx(74)), int(dy(54)), 2);
-  S_wideface = reg.define_sprite("spr_key_wide", int(dx(104)), int(dy(54)), 2);
-  S_spaceface = reg.define_sprite("spr_key_space", int(dx(304)), int(dy(54)), 2);
-  S_hint = reg.define_sprite("spr_hint", int(dx(94)), int(dy(84)), 1);
-  S_capsicon = reg.define_sprite("spr_key_caps", 24, 24, 2);
-  S_deleteicon = reg.define_sprite("spr_key_delete", 24, 24, 1);
-  S_entericon = reg.define_sprite("spr_enterkey", 24, 24, 1);
-  S_picture = reg.define_sprite("spr_name_entry", 64, 48, 1);
+  I.S_keyface = reg.define_sprite("spr_key", int(dx(74)), int(dy(54)), 2);
+  I.S_wideface = reg.define_sprite("spr_key_wide", int(dx(104)), int(dy(54)), 2);
+  I.S_spaceface = reg.define_sprite("spr_key_space", int(dx(304)), int(dy(54)), 2);
+  I.S_hint = reg.define_sprite("spr_hint", int(dx(94)), int(dy(84)), 1);
+  I.S_capsicon = reg.define_sprite("spr_key_caps", 24, 24, 2);
+  I.S_deleteicon = reg.define_sprite("spr_key_delete", 24, 24, 1);
+  I.S_entericon = reg.define_sprite("spr_enterkey", 24, 24, 1);
+  I.S_picture = reg.define_sprite("spr_name_entry", 64, 48, 1);
 
-  K_parent = reg.kind("objKeyboardParent");
+  I.K_parent = reg.kind("objKeyboardParent");
   reg.define("objKeyboardParent").on(Ev::EndStep, part_end);
-  K_keyboard = reg.kind("obj_keyboard");
-  reg.define("obj_keyboard", 0, K_parent)
+  I.K_keyboard = reg.kind("obj_keyboard");
+  reg.define("obj_keyboard", 0, I.K_parent)
       .with_depth(-10)
       .on(Ev::Create, keyboard_create)
       .on(Ev::Destroy, keyboard_destroy)
@@ -444,16 +469,16 @@ void register_keyboard(Registry& reg) {
     KindId* id;
     Handler step, press, release, draw;
   } keys[] = {
-      {"obj_key", &K_key, charkey_step, key_press, charkey_release, charkey_draw},
-      {"obj_capslock", &K_caps, held_step, key_press, caps_release, caps_draw},
-      {"obj_altlock", &K_alt, held_step, key_press, alt_release, alt_draw},
-      {"obj_delete", &K_delete, delete_step, key_press, delete_release, delete_draw},
-      {"obj_space", &K_space, held_step, key_press, space_release, space_draw},
-      {"obj_newline", &K_newline, held_step, newline_press, newline_release, newline_draw},
+      {"obj_key", &I.K_key, charkey_step, key_press, charkey_release, charkey_draw},
+      {"obj_capslock", &I.K_caps, held_step, key_press, caps_release, caps_draw},
+      {"obj_altlock", &I.K_alt, held_step, key_press, alt_release, alt_draw},
+      {"obj_delete", &I.K_delete, delete_step, key_press, delete_release, delete_draw},
+      {"obj_space", &I.K_space, held_step, key_press, space_release, space_draw},
+      {"obj_newline", &I.K_newline, held_step, newline_press, newline_release, newline_draw},
   };
   for (const auto& k : keys) {
     *k.id = reg.kind(k.name);
-    reg.define(k.name, 0, K_parent)
+    reg.define(k.name, 0, I.K_parent)
         .with_depth(-20)
         .on(Ev::BeginStep, key_begin)
         .on(Ev::Step, k.step)
@@ -462,22 +487,22 @@ void register_keyboard(Registry& reg) {
         .on(Ev::Draw, k.draw);
   }
 
-  K_info = reg.kind("objDraw_name_entry_info");
+  I.K_info = reg.kind("objDraw_name_entry_info");
   reg.define("objDraw_name_entry_info")
       .on(Ev::Create, info_normalise)
       .on(Ev::Step, info_normalise)
       .on(Ev::Draw, info_draw);
 
-  K_enter_name = reg.kind("objEnter_name");
+  I.K_enter_name = reg.kind("objEnter_name");
   reg.define("objEnter_name")
       .with_sprite(reg.define_sprite("spr_btn_entername", 184, 48, 2))
       .on(Ev::Step, button_hover)
       .on(Ev::PressOver, enter_name_press)
-      .on_alarm(0, [](World& w, Entity&) { w.goto_screen(SC_name_entry); })
+      .on_alarm(0, [](World& w, Entity&) { w.goto_screen(w.reg().ids<Ids>().SC_name_entry); })
       .on(Ev::Draw, [](World& w, Entity& e) { draw_labelled_button(w, e, "Enter Name"); });
 
   const SpriteId reenter_face = reg.define_sprite("spr_btn_reentername", 208, 48, 2);
-  K_reenter = reg.kind("objReenter_name");
+  I.K_reenter = reg.kind("objReenter_name");
   reg.define("objReenter_name")
       .with_sprite(reenter_face)
       .on(Ev::Step, button_hover)
@@ -486,13 +511,13 @@ void register_keyboard(Registry& reg) {
       .on(Ev::PressOver, reenter_press)
       .on_alarm(0, reenter_alarm)
       .on(Ev::Draw, [](World& w, Entity& e) { draw_labelled_button(w, e, "Re-enter Name"); });
-  K_inv_reenter = reg.kind("objInv_nameentry");
+  I.K_inv_reenter = reg.kind("objInv_nameentry");
   // The placeholders keep the button's box and look but draw nothing and take no press.
   reg.define("objInv_nameentry")
       .on(Ev::BeginStep, inv_reenter_begin)
       .on(Ev::Draw, [](World&, Entity&) {});
 
-  K_inv_back = reg.kind("objinvBack");
+  I.K_inv_back = reg.kind("objinvBack");
   reg.define("objinvBack").on(Ev::BeginStep, inv_back_begin).on(Ev::Draw, [](World&, Entity&) {});
 
   reg.define_screen("Name_Entry", name_entry_layout, 0x101830);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/slots.h"
 #include "progress/hiscores.h"
 #include "progress/ini.h"
 #include "progress/saves_detail.h"
@@ -169,7 +170,11 @@ const struct {
     {&kHiFile, "high scores"},
 };
 
-KindId K_notice = kNoKind;
+// The ids this file looks up when its module registers, kept in the registry.
+struct Ids {
+  static constexpr int kSlot = kIdsSaves;
+  KindId K_notice = kNoKind;
+};
 
 void notice_draw(World& w, Entity&) {
   std::string line = unsaved_line(w);
@@ -193,12 +198,14 @@ std::string unsaved_line(World& w) {
 }
 
 void show_save_notice(World& w) {
-  if (!unsaved_line(w).empty() && !w.exists(K_notice)) w.create(K_notice, 0, 640);
+  const Ids& I = w.reg().ids<Ids>();
+  if (!unsaved_line(w).empty() && !w.exists(I.K_notice)) w.create(I.K_notice, 0, 640);
 }
 
 void register_save_notice(Registry& reg) {
+  Ids& I = reg.ids<Ids>();
   // Drawn over the whole menu: it must be seen.
-  K_notice = reg.define("objSaveNotice").with_depth(-1000).on(Ev::Draw, notice_draw).id;
+  I.K_notice = reg.define("objSaveNotice").with_depth(-1000).on(Ev::Draw, notice_draw).id;
 }
 
 }  // namespace cubi

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "game/buttons.h"
+#include "game/slots.h"
 #include "progress/custom_levels.h"
 #include "progress/saves.h"
 #include "runtime/format.h"
@@ -161,16 +162,24 @@ namespace {
 
 // ---------------------------------------------------------------- ids
 
-KindId K_block, K_tdud, K_ctrl, K_hint, K_hud, K_menu;
-std::array<KindId, 6> K_colour;  // red, light blue, green, yellow, orange, blue
-SpriteId S_arrow = kNoSprite, S_clock = kNoSprite;
-ScreenId SC_tutorial = kNoScreen, SC_main = kNoScreen;
+// The ids this file looks up when its module registers, kept in the registry.
+struct Ids {
+  static constexpr int kSlot = kIdsTutorial;
+  KindId K_block, K_tdud, K_ctrl, K_hint, K_hud, K_menu;
+  KindId K_colour[6];  // red, light blue, green, yellow, orange, blue
+  SpriteId S_arrow = kNoSprite, S_clock = kNoSprite;
+  ScreenId SC_tutorial = kNoScreen, SC_main = kNoScreen;
+  // Handlers the block kinds gave the target block, run before the tutorial's own.
+  Handler before_target_create = nullptr, before_target_step = nullptr,
+          before_target_middle = nullptr;
+};
 
 constexpr Color kBoxRed = rgb(128, 0, 0);
 
 int colour_blocks(World& w) {
+  const Ids& I = w.reg().ids<Ids>();
   int n = 0;
-  for (KindId k : K_colour) n += w.count(k);
+  for (KindId k : I.K_colour) n += w.count(k);
   return n;
 }
 
@@ -192,8 +201,9 @@ void button_create(World& w, Entity& e) {
 }
 
 void button_press(World& w, Entity&) {
+  const Ids& I = w.reg().ids<Ids>();
   w.st.tutorial = 1;
-  w.goto_screen(SC_tutorial);
+  w.goto_screen(I.SC_tutorial);
 }
 
 void button_draw(World& w, Entity& e) {
@@ -212,7 +222,8 @@ void ctrl_create(World& w, Entity&) {
 }
 
 void ctrl_step(World& w, Entity&) {
-  for (int i = 0; i < 6; ++i) w.st.*kBlockColours[i].count = w.count(K_colour[size_t(i)]);
+  const Ids& I = w.reg().ids<Ids>();
+  for (int i = 0; i < 6; ++i) w.st.*kBlockColours[i].count = w.count(I.K_colour[size_t(i)]);
   if (w.st.maingametotalclock > 30) {
     w.st.maingameclock += 1;
     w.st.maingametotalclock = 0;
@@ -226,9 +237,10 @@ void ctrl_step(World& w, Entity&) {
 }
 
 void ctrl_end_step(World& w, Entity&) {
-  if (w.st.tutinfo == 12 && !w.exists(K_tdud)) {
+  const Ids& I = w.reg().ids<Ids>();
+  if (w.st.tutinfo == 12 && !w.exists(I.K_tdud)) {
     w.st.tutinfo = 13;
-    w.destroy_all(K_block);
+    w.destroy_all(I.K_block);
   }
   // Cracked blocks left over cannot hold the tutorial up: only intact colour blocks count.
   if (w.st.tutinfo == 14 && colour_blocks(w) == 0) w.st.tutinfo = 15;
@@ -239,6 +251,7 @@ void step14_action(World& w) {
 }
 
 void ctrl_press(World& w, Entity& e) {
+  const Ids& I = w.reg().ids<Ids>();
   // A press on the open in-game menu is meant for the menu, not for the tutorial.
   if (w.st.drawinfoonexit == 1) return;
   int step = whole(w.st.tutinfo);
@@ -284,15 +297,16 @@ void ctrl_press(World& w, Entity& e) {
     case 17:
       set_difficulty(w, 1);
       w.st.tutorialfinish = 1;
-      w.goto_screen(SC_main);
+      w.goto_screen(I.SC_main);
       break;
     default: break;
   }
 }
 
 void ctrl_alarm0(World& w, Entity&) {
+  const Ids& I = w.reg().ids<Ids>();
   if (w.st.tutinfo != 8) return;
-  w.destroy_all(K_block);
+  w.destroy_all(I.K_block);
   w.st.tutinfo = 9;
   w.st.explainhud = 7;
 }
@@ -312,25 +326,27 @@ void draw_lines(World& w, const Lines& lines, double x, double y) {
 
 // The ends of the green line: green blocks with exactly one green neighbour.
 void draw_green_line_arrows(World& w) {
-  KindId green = K_colour[2];
+  const Ids& I = w.reg().ids<Ids>();
+  KindId green = I.K_colour[2];
   w.each(green, [&](Entity& g) {
     int n = 0;
     for (auto [dx, dy] : {std::pair{32, 0}, {-32, 0}, {0, 32}, {0, -32}})
       if (w.box_meeting(g.x() + dx + 1, g.y() + dy + 1, 30, 30, green)) ++n;
-    if (n == 1) w.draw_sprite(S_arrow, 0, g.x(), g.y() - 48);
+    if (n == 1) w.draw_sprite(I.S_arrow, 0, g.x(), g.y() - 48);
   });
 }
 
 void ctrl_draw(World& w, Entity&) {
+  const Ids& I = w.reg().ids<Ids>();
   int step = whole(w.st.tutinfo);
   if (step == 1) w.st.achblocksdestroyed = 0;
-  w.draw_sprite(S_clock, 0, 134, 608);
+  w.draw_sprite(I.S_clock, 0, 134, 608);
   w.draw_text(210, 613, format_number(w.st.maingameclock), kYellow);
   bool phone = w.pf.is_phone();
   if (step == 12) {
     draw_lines(w, tutorial_lines(12, phone), 185, 164);
   } else if (step == 14) {
-    if (w.exists(K_colour[2])) {
+    if (w.exists(I.K_colour[2])) {
       draw_lines(w, tutorial_lines(14, phone), 185, 164);
       draw_green_line_arrows(w);
     }
@@ -343,29 +359,29 @@ void ctrl_draw(World& w, Entity&) {
       draw_lines(w, tutorial_lines(step, phone), 195, 225);
   }
   if (const ArrowSpot* a = tutorial_hud_arrow(whole(w.st.explainhud)))
-    w.draw_sprite(S_arrow, 0, a->x, a->y);
+    w.draw_sprite(I.S_arrow, 0, a->x, a->y);
 }
 
 // ---------------------------------------------------------------- the target blocks
 
-// Handlers the block kinds gave the target block, run before the tutorial's own.
-Handler g_target_create = nullptr, g_target_step = nullptr, g_target_middle = nullptr;
-
 void target_create(World& w, Entity& e) {
-  if (g_target_create) g_target_create(w, e);
+  const Ids& I = w.reg().ids<Ids>();
+  if (I.before_target_create) I.before_target_create(w, e);
   if (!e.alive) return;
   w.st.tutinfo = 12;
   e.image_speed = 0.2;  // the flashing look
 }
 
 void target_step(World& w, Entity& e) {
-  if (g_target_step) g_target_step(w, e);
+  const Ids& I = w.reg().ids<Ids>();
+  if (I.before_target_step) I.before_target_step(w, e);
   if (!e.alive) return;
   if (w.chance(14)) w.pf.effect(Fx::Ring, FxSize::Small, e.x() + 16, e.y() + 16, kGreen, true);
 }
 
 void target_middle(World& w, Entity& e) {
-  if (g_target_middle) g_target_middle(w, e);
+  const Ids& I = w.reg().ids<Ids>();
+  if (I.before_target_middle) I.before_target_middle(w, e);
   w.destroy(e);
 }
 
@@ -403,24 +419,27 @@ void hint_draw(World& w, Entity& e) {
 // ---------------------------------------------------------------- the screen
 
 void tutorial_layout(World& w) {
+  const Ids& I = w.reg().ids<Ids>();
   line_board_edges(w);
-  w.create(K_ctrl, 0, 640);
-  w.create(K_hud, -32, -32);
-  w.create(K_menu, 0, 640);
+  w.create(I.K_ctrl, 0, 640);
+  w.create(I.K_hud, -32, -32);
+  w.create(I.K_menu, 0, 640);
 }
 
 }  // namespace
 
 void register_tutorial_kinds(Registry& reg) {
-  K_block = reg.kind("obj_block_controler");
-  for (int c = 0; c < kBlockColourCount; ++c) K_colour[size_t(c)] = reg.kind(kBlockColours[c].kind);
-  K_hud = reg.kind("obj_Game_HUD");
-  K_menu = reg.kind("obj_Ingame_Menu_controler");
-  SC_tutorial = reg.screen("tutorial_room");
-  SC_main = reg.screen("main_menu");
-  S_arrow = reg.define_sprite("sprTut_arrow", 32, 48, 1);
-  S_clock = reg.sprite("spr_time");
-  if (!reg.sprite_def(S_clock).defined) reg.define_sprite("spr_time", 64, 32, 1);
+  Ids& I = reg.ids<Ids>();
+  I.K_block = reg.kind("obj_block_controler");
+  for (int c = 0; c < kBlockColourCount; ++c)
+    I.K_colour[size_t(c)] = reg.kind(kBlockColours[c].kind);
+  I.K_hud = reg.kind("obj_Game_HUD");
+  I.K_menu = reg.kind("obj_Ingame_Menu_controler");
+  I.SC_tutorial = reg.screen("tutorial_room");
+  I.SC_main = reg.screen("main_menu");
+  I.S_arrow = reg.define_sprite("sprTut_arrow", 32, 48, 1);
+  I.S_clock = reg.sprite("spr_time");
+  if (!reg.sprite_def(I.S_clock).defined) reg.define_sprite("spr_time", 64, 32, 1);
 
   reg.define("objtutorial")
       .with_sprite(reg.define_sprite("sprtutorial", 208, 48, 2))
@@ -430,7 +449,7 @@ void register_tutorial_kinds(Registry& reg) {
       .on(Ev::Step, button_hover)
       .on(Ev::Draw, button_draw);
 
-  K_ctrl = reg.kind("obj_tutoral_controller");
+  I.K_ctrl = reg.kind("obj_tutoral_controller");
   reg.define("obj_tutoral_controller")
       .with_depth(-100)  // the message box is drawn over the board
       .on(Ev::Create, ctrl_create)
@@ -443,20 +462,20 @@ void register_tutorial_kinds(Registry& reg) {
 
   // The target block's code and its stop toward the blocks belong to the block kinds; the
   // tutorial adds what it needs on top.
-  K_tdud = reg.kind("objTut_dud_block");
-  KindDef& tdud = reg.def(K_tdud);
+  I.K_tdud = reg.kind("objTut_dud_block");
+  KindDef& tdud = reg.def(I.K_tdud);
   if (!tdud.defined) reg.define("objTut_dud_block", 156);
   if (tdud.sprite == kNoSprite) tdud.with_sprite(reg.define_sprite("sprTut_dud_block", 32, 32, 2));
   auto theirs = [&](Ev ev, Handler mine) {
     Handler h = tdud.own[size_t(ev)];
     return h == mine ? nullptr : h;  // registering twice must not chain to itself
   };
-  g_target_create = theirs(Ev::Create, target_create);
-  g_target_step = theirs(Ev::Step, target_step);
-  g_target_middle = theirs(Ev::MiddleOver, target_middle);
+  I.before_target_create = theirs(Ev::Create, target_create);
+  I.before_target_step = theirs(Ev::Step, target_step);
+  I.before_target_middle = theirs(Ev::MiddleOver, target_middle);
   tdud.on(Ev::Create, target_create).on(Ev::Step, target_step).on(Ev::MiddleOver, target_middle);
 
-  K_hint = reg.kind("objfirst_time_hints");
+  I.K_hint = reg.kind("objfirst_time_hints");
   reg.define("objfirst_time_hints")
       .with_depth(-50)
       .on(Ev::Create, hint_create)

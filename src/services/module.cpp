@@ -3,6 +3,7 @@
 // as it is created.
 #include "game/buttons.h"
 #include "game/modules.h"
+#include "game/slots.h"
 #include "runtime/world.h"
 #include "services/config.h"
 
@@ -10,13 +11,18 @@ namespace cubi {
 
 namespace {
 
-ScreenId SC_ach_page1 = kNoScreen;
+// The ids this file looks up when its module registers, kept in the registry.
+struct Ids {
+  static constexpr int kSlot = kIdsServices;
+  ScreenId SC_ach_page1 = kNoScreen;
+};
 
 constexpr int kSigninUnlockDelay = 35;  // frames from asking to sign in to the signed-in unlock
 
 void login_create(World& w, Entity& e) {
+  const Ids& I = w.reg().ids<Ids>();
   // The achievement pages move the banner here; it is asked for even where the toggle goes.
-  if (w.screen() == SC_ach_page1) w.pf.ads_banner(84, 20);
+  if (w.screen() == I.SC_ach_page1) w.pf.ads_banner(84, 20);
   if (!w.pf.is_phone()) {
     w.destroy(e);
     return;
@@ -64,7 +70,8 @@ void achievements_press(World& w, Entity&) {
 }  // namespace
 
 void register_services(Registry& reg) {
-  SC_ach_page1 = reg.screen("Ach_page1");
+  Ids& I = reg.ids<Ids>();
+  I.SC_ach_page1 = reg.screen("Ach_page1");
 
   reg.define("objGoogle_login_out")
       .with_sprite(reg.define_sprite("sprGoogle_play_log", 64, 64, 2))

@@ -1,6 +1,7 @@
 // The start-up routine and the start-up screen.
 #include "state/startup.h"
 
+#include "game/slots.h"
 #include "progress/saves.h"
 #include "runtime/world.h"
 #include "services/config.h"
@@ -9,9 +10,13 @@ namespace cubi {
 
 namespace {
 
-KindId K_load, K_eye;  // the eye logo belongs to the screens module
-SoundId S_thunder;
-ScreenId SC_main_menu;
+// The ids this file looks up when its module registers, kept in the registry.
+struct Ids {
+  static constexpr int kSlot = kIdsStartup;
+  KindId K_load, K_eye;  // the eye logo belongs to the screens module
+  SoundId S_thunder;
+  ScreenId SC_main_menu;
+};
 
 void set_device_fields(World& w) {
   w.st.gamesound = 1;
@@ -27,8 +32,9 @@ void set_device_fields(World& w) {
 }
 
 void leave(World& w) {
-  if (w.pf.sound_playing(S_thunder)) w.pf.sound_stop(S_thunder);
-  w.goto_screen(SC_main_menu);
+  const Ids& I = w.reg().ids<Ids>();
+  if (w.pf.sound_playing(I.S_thunder)) w.pf.sound_stop(I.S_thunder);
+  w.goto_screen(I.SC_main_menu);
 }
 
 void load_create(World& w, Entity& e) {
@@ -42,8 +48,9 @@ void load_draw(World& w, Entity&) {
 }
 
 void startup_layout(World& w) {
-  w.create(K_load, 0, 0);
-  w.create(K_eye, 80, 160);
+  const Ids& I = w.reg().ids<Ids>();
+  w.create(I.K_load, 0, 0);
+  w.create(I.K_eye, 80, 160);
 }
 
 }  // namespace
@@ -68,10 +75,11 @@ void startup_routine(World& w) {
 }
 
 void register_state(Registry& reg) {
-  S_thunder = reg.sound("Thunder");
-  SC_main_menu = reg.screen("main_menu");
-  K_load = reg.kind("objLoad_to_Main_game");
-  K_eye = reg.kind("objvelmoeye");
+  Ids& I = reg.ids<Ids>();
+  I.S_thunder = reg.sound("Thunder");
+  I.SC_main_menu = reg.screen("main_menu");
+  I.K_load = reg.kind("objLoad_to_Main_game");
+  I.K_eye = reg.kind("objvelmoeye");
   reg.define("objLoad_to_Main_game")
       .on(Ev::Create, load_create)
       .on_alarm(11, [](World& w, Entity&) { leave(w); })
