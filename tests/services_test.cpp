@@ -229,6 +229,8 @@ TEST(ServiceConfig, IdentifiersComeFromTheFileWithFakeDefaults) {
   EXPECT_EQ(leaderboard_id(*g.w, Leaderboard::BlocksDestroyed), "LB1");
   EXPECT_EQ(leaderboard_id(*g.w, Leaderboard::Sandbox), "LB3");
   EXPECT_EQ(service_achievement_id(*g.w, kAchNameEntered), "test-achievement-1");
+  // Each world reads its own file: the first one, asked again, still has none.
+  EXPECT_EQ(ad_unit_id(*plain.w), "test-ad-unit-0000");
   // The calls carry them.
   g.start();
   g.w->pf.events.clear();

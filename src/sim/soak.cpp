@@ -33,17 +33,8 @@ bool on_grid(double v) {
   return std::fmod(v, 32.0) == 0;
 }
 
-}  // namespace
-
-std::string check_invariants(World& w, bool fresh_screen) {
-  // Looked up once per registry, not at every frame of a long soak.
-  static const Registry* known = nullptr;
-  static Kinds cached(w.reg());
-  if (known != &w.reg()) {
-    cached = Kinds(w.reg());
-    known = &w.reg();
-  }
-  const Kinds& k = cached;
+// The invariants against the kinds looked up once: a long soak asks for them every frame.
+std::string check_invariants(World& w, const Kinds& k, bool fresh_screen) {
   const Record& st = w.st;
   auto fail = [](const std::string& s) { return s; };
 
@@ -90,10 +81,17 @@ std::string check_invariants(World& w, bool fresh_screen) {
   return "";
 }
 
+}  // namespace
+
+std::string check_invariants(World& w, bool fresh_screen) {
+  return check_invariants(w, Kinds(w.reg()), fresh_screen);
+}
+
 SoakResult soak(World& w, int64_t frames, uint64_t seed, void (*after_frame)(void*), void* ctx) {
   SoakResult res;
   Rng r(seed ^ 0x5eed5eed5eedull);
   const Registry& reg = w.reg();
+  const Kinds kinds(reg);
   const char* screens[] = {"main_menu",      "Game_modes",    "Mode_options",  "options",
                            "Gamedifficulty", "Music_options", "pick_music",    "sensitivity",
                            "block_pick",     "Name_Entry",    "HighScores",    "Ach_page1",
@@ -177,7 +175,7 @@ SoakResult soak(World& w, int64_t frames, uint64_t seed, void (*after_frame)(voi
     }
     bool fresh = w.screen_starts() != starts;
     starts = w.screen_starts();
-    std::string bad = check_invariants(w, fresh);
+    std::string bad = check_invariants(w, kinds, fresh);
     if (!bad.empty()) {
       res.ok = false;
       res.failure = "frame " + std::to_string(w.frame()) + " on " + w.screen_name() + ": " + bad;
