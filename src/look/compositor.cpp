@@ -94,10 +94,10 @@ const Image* Compositor::sprite_frame(SpriteArt& s, SpriteId id, int f, bool bar
     v[size_t(f)] = images_.make(std::move(c));
     return v[size_t(f)].get();
   }
-  std::vector<bool>& asked = bare ? s.asked_bare : s.asked;
+  std::vector<uint8_t>& asked = bare ? s.asked_bare : s.asked;
   asked.resize(v.size());
-  if (!asked[size_t(f)]) {
-    asked[size_t(f)] = true;
+  if (asked[size_t(f)] < 2) {
+    asked[size_t(f)] = 2;
     wanted_(id, f, bare, k_);
   }
   waiting_ = true;
@@ -115,14 +115,20 @@ void Compositor::set_art_source(ArtWanted wanted) {
 
 std::vector<Compositor::ArtJob> Compositor::art_ahead() {
   std::vector<ArtJob> jobs;
-  for (size_t i = 0; i < reg_.sprite_count(); ++i) {
-    SpriteArt& s = sprite(SpriteId(i));
-    if (s.big) continue;
-    s.asked.resize(s.frames.size());
-    for (size_t f = 0; f < s.frames.size(); ++f) {
-      if (s.frames[f] || s.asked[f]) continue;
-      s.asked[f] = true;
-      jobs.push_back({SpriteId(i), int(f)});
+  for (int labelled = 0; labelled < 2; ++labelled) {
+    for (size_t i = 0; i < reg_.sprite_count(); ++i) {
+      SpriteArt& s = sprite(SpriteId(i));
+      bool bare = art_has_label(s.rule.kind) && !labelled;
+      if (s.big || (labelled && !art_has_label(s.rule.kind))) continue;
+      std::vector<std::unique_ptr<Image>>& v = bare ? s.bare : s.frames;
+      std::vector<uint8_t>& asked = bare ? s.asked_bare : s.asked;
+      v.resize(s.frames.size());
+      asked.resize(s.frames.size());
+      for (size_t f = 0; f < v.size(); ++f) {
+        if (v[f] || asked[f]) continue;
+        asked[f] = 1;
+        jobs.push_back({SpriteId(i), int(f), bare});
+      }
     }
   }
   return jobs;

@@ -72,14 +72,17 @@ class Compositor {
   // here, and a backdrop layer not painted yet is left out (the front end asks for those
   // with backdrops_missing). Until a frame comes, the nearest painted frame of the same
   // sprite stands in, or the sprite is not drawn; art_waiting() says whether any was so.
+  // A frame asked for ahead of need is asked for again once it is needed.
   using ArtWanted = std::function<void(SpriteId sprite, int frame, bool bare, int detail)>;
   void set_art_source(ArtWanted wanted);
   bool art_waiting() const { return waiting_; }
-  // Every frame of the small sprites not painted or asked for yet, in the registry's order
-  // (to be painted ahead of need); they count as asked for from now on.
+  // Every frame of the small sprites not painted or asked for yet (to be painted ahead of
+  // need); they count as asked for from now on. Pictures with a label of their own come
+  // last, after the same pictures without it (which the game writes its own words on).
   struct ArtJob {
     SpriteId sprite;
     int frame;
+    bool bare;
   };
   std::vector<ArtJob> art_ahead();
   // Paints one sprite frame `detail` times as fine; like paint_backdrop, any thread.
@@ -103,7 +106,8 @@ class Compositor {
     ArtRule rule;
     std::vector<std::unique_ptr<Image>> frames;
     std::vector<std::unique_ptr<Image>> bare;  // without the label, for pictures the game writes on
-    std::vector<bool> asked, asked_bare;       // of the art source, for the frames not here
+    // Of the art source, for the frames not here: 1 ahead of need, 2 needed now.
+    std::vector<uint8_t> asked, asked_bare;
     // Of a big sprite painted here: the compose count when each frame was last drawn.
     std::vector<uint64_t> drawn, drawn_bare;
   };

@@ -93,9 +93,9 @@ mergeInto(LibraryManager.library, {
   js_sprite_wanted: function (sprite, frame, bare, detail) {
     Cubimora.spriteWanted(sprite, frame, !!bare, detail);
   },
-  // Hands the worker `count` sprite frames (sprite, frame pairs) to paint ahead of need.
+  // Hands the worker `count` sprite frames (sprite, frame, bare) to paint ahead of need.
   js_sprites_ahead: function (jobs, count, detail) {
-    Cubimora.spritesAhead(HEAP32.slice(jobs >> 2, (jobs >> 2) + 2 * count), detail);
+    Cubimora.spritesAhead(HEAP32.slice(jobs >> 2, (jobs >> 2) + 3 * count), detail);
   },
   js_first_frame: function () {
     Cubimora.firstFrame();

@@ -298,7 +298,8 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   me.audioCatalog = function (id, name, isMusic) {
     sounds[id] = {name: name, music: isMusic};
   };
-  // The worker: this same program, making sound and painting backdrops off the page's thread.
+  // The worker: this same program, making sound and painting the art off the page's thread.
+  // It starts loading at once, beside the page's own copy, so that its art comes early.
   function startWorker() {
     if (synth || typeof Worker === 'undefined') return synth;
     try {
@@ -310,6 +311,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     }
     return synth;
   }
+  startWorker();
   me.backdropWanted = function (layer, detail) {
     if (!startWorker()) return false;
     synth.postMessage({type: 'backdrop', layer: layer, detail: detail});
@@ -322,7 +324,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     synth.postMessage({type: 'sprite', sprite: sprite, frame: frame, bare: bare, detail: detail});
   };
   me.spritesAhead = function (jobs, detail) {
-    me.art.ahead += jobs.length / 2;
+    me.art.ahead += jobs.length / 3;
     synth.postMessage({type: 'ahead', jobs: jobs, detail: detail}, [jobs.buffer]);
   };
   function adopt(m, call) {
@@ -574,8 +576,8 @@ function soundWorker() {
       paintSoon();
     } else if (m.type === 'ahead') {
       atDetail(m.detail);
-      for (var i = 0; i + 1 < m.jobs.length; i += 2)
-        later.push({type: 'sprite', sprite: m.jobs[i], frame: m.jobs[i + 1], bare: false,
+      for (var i = 0; i + 2 < m.jobs.length; i += 3)
+        later.push({type: 'sprite', sprite: m.jobs[i], frame: m.jobs[i + 1], bare: !!m.jobs[i + 2],
                     detail: m.detail});
       paintSoon();
     } else if (m.type === 'effects') {

@@ -23,7 +23,7 @@ void js_image_free(uint32_t id);
 void js_draw(const uint32_t* ops, int count, int x, int y, int w, int h, uint32_t background);
 int js_backdrop_wanted(int layer, int detail);
 void js_sprite_wanted(int sprite, int frame, int bare, int detail);
-void js_sprites_ahead(const int32_t* jobs, int count, int detail);
+void js_sprites_ahead(const int32_t* jobs, int count, int detail);  // (sprite, frame, bare)
 }
 
 namespace cubi {
@@ -174,8 +174,9 @@ void WebPicture::hand_art_to_worker() {
   for (const Compositor::ArtJob& j : m.comp.art_ahead()) {
     jobs.push_back(j.sprite);
     jobs.push_back(j.frame);
+    jobs.push_back(j.bare);
   }
-  js_sprites_ahead(jobs.data(), int(jobs.size() / 2), m.comp.detail());
+  js_sprites_ahead(jobs.data(), int(jobs.size() / 3), m.comp.detail());
 }
 
 }  // namespace cubi

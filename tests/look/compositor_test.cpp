@@ -360,6 +360,19 @@ TEST_F(Compose, ArtFromASourceIsAskedForOnceAndDrawnWhenItComes) {
     return j.sprite == any && j.frame == 1;
   }));
   EXPECT_TRUE(comp_->art_ahead().empty());
+  // The pictures as the menus draw them (without their label) come before the labelled ones.
+  size_t last_bare = 0, first_labelled = ahead.size();
+  for (size_t i = 0; i < ahead.size(); ++i) {
+    if (ahead[i].bare) last_bare = i;
+    if (ahead[i].sprite == play && !ahead[i].bare) first_labelled = std::min(first_labelled, i);
+  }
+  EXPECT_LT(last_bare, first_labelled);
+  EXPECT_LT(first_labelled, ahead.size());
+  // One of them needed now is asked for again, once.
+  w_->draw_sprite(any, 1, 140, 500);
+  ASSERT_TRUE(comp_->compose(*w_, fx_, true));
+  ASSERT_TRUE(comp_->compose(*w_, fx_, true));
+  EXPECT_EQ(count(any, 1), 1);
 
   // Frame 0 comes (and a stale one painted at another detail, which is not kept): it is
   // drawn for itself and stands in for frame 3 until that comes too.
