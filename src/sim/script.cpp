@@ -666,7 +666,7 @@ class Runner {
                                 B::DpadLeft, B::DpadRight, B::DpadUp,   B::DpadDown};
     int k = chosen(l, 1);
     bool swipe = k >= 8;
-    auto push = [&](controls::PadEvent::Type t, B b) { controls_.pad(0, {t, b}); };
+    auto push = [&](controls::PadEvent::Type t, B b) { controls().pad(0, {t, b}); };
     if (swipe) push(controls::PadEvent::Down, B::A);
     push(controls::PadEvent::Down, buttons[k]);
     push(controls::PadEvent::Up, buttons[k]);
@@ -745,9 +745,9 @@ class Runner {
       return -1;
     }
     for (long long i = 0; i < n; ++i) {
-      bool on = w.step(controls_.take(w, pending_));
+      bool on = w.step(controls().take(w, pending_));
       pending_.clear();
-      controls_.after_frame(w);
+      controls().after_frame(w);
       host_->after_frame();
       if (!on) {
         out_ << "quit\n";
@@ -782,7 +782,7 @@ class Runner {
       parse_probe(w.reg(), word(l, i), p, error);
       bool is_num;
       double v;
-      out_ << word(l, i) << " " << probe_value(w, controls_, p, is_num, v) << "\n";
+      out_ << word(l, i) << " " << probe_value(w, controls(), p, is_num, v) << "\n";
     }
     return -1;
   }
@@ -793,7 +793,7 @@ class Runner {
     parse_probe(w.reg(), word(l, 1), p, error);
     bool is_num = false;
     double v = 0;
-    std::string got = probe_value(w, controls_, p, is_num, v);
+    std::string got = probe_value(w, controls(), p, is_num, v);
     const Word& want = l.words[2];
     bool ok;
     double wv;
@@ -833,6 +833,10 @@ class Runner {
   ScriptHost* host_ = nullptr;
   std::vector<InputEvent> pending_;
   controls::Controls controls_{game_registry()};  // keys and the controller, as in the game
+  controls::Controls& controls() {
+    controls::Controls* c = host_ ? host_->controls() : nullptr;
+    return c ? *c : controls_;
+  }
   bool started_ = false;
   bool quit_ = false;
 };

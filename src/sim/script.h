@@ -16,6 +16,9 @@ namespace cubi {
 class World;
 class Registry;
 struct InputEvent;
+namespace controls {
+class Controls;
+}
 
 struct SimSetup {
   uint64_t seed = 1;
@@ -31,6 +34,9 @@ class ScriptHost {
   virtual ~ScriptHost() = default;
   virtual World& world() = 0;
   virtual void after_frame() {}
+  // The host's own keyboard and controller play, where it has one (a live game): the
+  // script's controller input goes there and its focus probes read it.
+  virtual controls::Controls* controls() { return nullptr; }
   // Commands of the host beyond the common ones (the real game's "screenshot").
   virtual bool knows(const std::string& /*command*/) const { return false; }
   virtual bool run_command(const std::vector<std::string>& /*words*/, std::string& /*error*/) {

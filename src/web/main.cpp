@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "web/web_game.h"
+#include "web/web_gamepad.h"
 
 namespace {
 
@@ -18,7 +20,39 @@ using namespace cubi;
 WebGame* g_game = nullptr;  // the page's one game, reached from the browser's callbacks
 constexpr const char* kCanvas = "#canvas";
 
+// The controllers the browser knows, read once a frame (the Gamepad API has no events for
+// buttons and sticks).
+void poll_pads() {
+  static WebPads pads;
+  static bool told = false;
+  std::vector<PadSnapshot> now;
+  if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
+    int n = emscripten_get_num_gamepads();
+    for (int i = 0; i < n; ++i) {
+      EmscriptenGamepadEvent g;
+      if (emscripten_get_gamepad_status(i, &g) != EMSCRIPTEN_RESULT_SUCCESS || !g.connected)
+        continue;
+      PadSnapshot p;
+      p.index = int(g.index);
+      p.standard = std::strcmp(g.mapping, "standard") == 0;
+      if (!p.standard && !told) {
+        told = true;
+        std::printf("cubimora: controller %s has no standard layout here; not used\n", g.id);
+      }
+      for (int b = 0; b < std::min(g.numButtons, int(p.buttons.size())); ++b)
+        p.buttons[size_t(b)] = g.digitalButton[b];
+      for (int a = 0; a < std::min(g.numAxes, int(p.axes.size())); ++a)
+        p.axes[size_t(a)] = g.axis[a];
+      now.push_back(p);
+    }
+  }
+  std::vector<std::pair<int, controls::PadEvent>> events;
+  pads.poll(now, events);
+  for (const auto& [index, e] : events) g_game->controls()->pad(index, e);
+}
+
 EM_BOOL on_frame(double ms, void*) {
+  poll_pads();
   g_game->animation_frame(ms);
   return EM_TRUE;
 }
@@ -74,6 +108,7 @@ EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void*) {
   WebKey k;
   k.key = e->key;
   k.code = e->code;
+  k.shift = e->shiftKey;
   k.ctrl = e->ctrlKey;
   k.alt = e->altKey;
   k.meta = e->metaKey;

@@ -47,6 +47,7 @@ void WebGame::make_world() {
   world_->pf.recording = false;
   world_->startup_screen = reg.find_screen("startup");
   world_->enter_screen_now(world_->startup_screen);
+  controls_ = std::make_unique<controls::Controls>(reg);
 }
 
 void WebGame::begin_afresh() {
@@ -70,10 +71,11 @@ WebInputContext WebGame::input_context() const {
 
 bool WebGame::logic_frame() {
   double t0 = emscripten_get_now();
-  bool on = world_->step(pending_);
+  bool on = world_->step(controls_->take(*world_, pending_));
+  pending_.clear();
+  controls_->after_frame(*world_);
   logic_ms_ += emscripten_get_now() - t0;
   ++logic_frames_;
-  pending_.clear();
   picture_->tick(*world_);
   dirty_ = true;
   return on;
@@ -82,8 +84,10 @@ bool WebGame::logic_frame() {
 double WebGame::run_frames(int n) {
   std::vector<InputEvent> none;
   double t0 = emscripten_get_now();
-  for (int i = 0; i < n; ++i)
-    if (!world_->step(none)) break;
+  for (int i = 0; i < n; ++i) {
+    if (!world_->step(controls_->take(*world_, none))) break;
+    controls_->after_frame(*world_);
+  }
   double ms = emscripten_get_now() - t0;
   dirty_ = true;
   return ms;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/controls.h"
 #include "platform/fs_assets.h"
 #include "runtime/world.h"
 #include "sim/script.h"
@@ -28,6 +29,7 @@ class WebGame : public ScriptHost {
 
   // ScriptHost: the live test scripts run against this game.
   World& world() override { return *world_; }
+  controls::Controls* controls() override { return controls_.get(); }
   // A new world of the page's seed and device at its start-up screen, as when it was opened.
   void begin_afresh();
 
@@ -72,6 +74,7 @@ class WebGame : public ScriptHost {
   LocalAds ads_;
   std::unique_ptr<WebPicture> picture_;
   std::unique_ptr<World> world_;
+  std::unique_ptr<controls::Controls> controls_;  // the keys and controllers, as on the desktop
   WebInput input_;
   std::vector<InputEvent> pending_;
   std::unique_ptr<LiveScript> script_;

@@ -124,6 +124,10 @@ bool WebInput::key_down(const WebKey& k, const WebInputContext& ctx, std::vector
     ev.key = Key::Up;
   } else if (key == "ArrowDown") {
     ev.key = Key::Down;
+  } else if (key == "Tab") {
+    ev.key = Key::Tab;  // taken: the browser would move its focus off the game
+  } else if (key == " ") {
+    ev.key = Key::Space;
   } else {
     // A printable character types into the game's text buffer (a named key is longer than
     // one character: "Shift", "Tab", "F5").
@@ -134,9 +138,18 @@ bool WebInput::key_down(const WebKey& k, const WebInputContext& ctx, std::vector
     InputEvent t(InputEvent::Text);
     t.text = key;
     out.push_back(t);
-    return ctx.typing || key == " ";  // a space would scroll the page
+    return ctx.typing;
   }
+  ev.shift = k.shift;
+  ev.repeat = k.repeat;
   out.push_back(ev);
+  if (key == " ") {
+    // The space is a key of keyboard play and a typed character both, the key first, as
+    // the desktop gets them.
+    InputEvent t(InputEvent::Text);
+    t.text = key;
+    out.push_back(t);
+  }
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The browser's mouse, touch and key events to the game's input events: the same rules as the
 // desktop's (first finger only, a double tap on phones, right button for the secondary press,
-// Escape for Back). Every key the page reacts to is decided here, in one place.
+// Escape for Back, the keys of keyboard play). Every key the page reacts to is decided here,
+// in one place.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,7 @@ struct WebInputContext {
 // A key as the browser names it (KeyboardEvent.key and .code).
 struct WebKey {
   std::string key, code;
-  bool ctrl = false, alt = false, meta = false, repeat = false;
+  bool shift = false, ctrl = false, alt = false, meta = false, repeat = false;
 };
 
 class WebInput {
