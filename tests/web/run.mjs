@@ -215,6 +215,98 @@ test('Escape opens the in-game menu', async (b, url) => {
   return page;
 });
 
+test('the keyboard plays: arrows to Play with the highlight drawn, Enter, Tab and Shift+arrow swipe', async (b, url) => {
+  const page = await openPage(b);
+  await load(page, url, DESKTOP);
+  await script(page, 'goto main_menu\nframes 3');
+  const key = async (name, shift = false) => {
+    if (shift) await page.keyboard.down('Shift');
+    await page.keyboard.press(name);
+    if (shift) await page.keyboard.up('Shift');
+    await script(page, 'frames 2');
+  };
+  // The white ring just outside the Play button (its box: 104..312 x 148..196).
+  const ring = async () => page.evaluate((p) => {
+    const src = document.getElementById('canvas');
+    const c = document.createElement('canvas');
+    c.width = src.width;
+    c.height = src.height;
+    const g = c.getContext('2d');
+    g.drawImage(src, 0, 0);
+    const d = g.getImageData(p.x, p.y, 1, 1).data;
+    return d[0] === 255 && d[1] === 255 && d[2] === 255;
+  }, await cssPoint(page, 102, 172));
+  check(!(await ring()), 'a ring round Play before any key');
+  await key('ArrowDown');  // the first key only shows the highlight
+  let got = await probe(page, 'focus');
+  check(got.focus === '"objmenuredtrigger"', `after the first key: ${got.focus}`);
+  await key('ArrowDown');
+  got = await probe(page, 'focus');
+  check(got.focus === '"obj_Newgame"' && await ring(), `after Down: ${got.focus}`);
+  await key('Enter');
+  got = await probe(page, 'screen');
+  check(got.screen === '"room1Maingame"', `after Enter: ${got.screen}`);
+  await board(page, ['obj_redblock 64 288', 'obj_endblock 384 288', 'obj_endblock 160 576']);
+  await key('Tab');  // the next block in reading order: the only one
+  got = await probe(page, 'cursor:col', 'cursor:row');
+  check(got['cursor:col'] === '2' && got['cursor:row'] === '9', `cursor: ${JSON.stringify(got)}`);
+  await key('ArrowRight', true);
+  got = await settle(page, 'obj_redblock');
+  check(got.x === '352' && got.y === '288', `Shift+Right: ${JSON.stringify(got)}`);
+  return page;
+});
+
+// Real keys pressed one at a time, each followed by a few frames and the printed values, and
+// the same keys as cubimora-sim's `key` lines from the same scene: the two transcripts agree.
+const SIM_KEY = { ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down',
+  Enter: 'enter', Escape: 'escape', Tab: 'tab' };
+async function keysBeside(page, scene, keys, names) {
+  const frames = 'frames 3';
+  const shown = `print ${names.join(' ')}`;
+  let got = '';
+  for (const k of keys) {
+    await page.keyboard.press(k);
+    got += `${k}\n${await script(page, `${frames}\n${shown}`)}`;
+  }
+  const lines = runSim(`seed 7\ndevice desktop\nstart\n${scene}\n` +
+    keys.map((k) => `key ${SIM_KEY[k]}\n${frames}\n${shown}\n`).join('')).split('\n');
+  let want = '';
+  keys.forEach((k, i) => {
+    want += `${k}\n${lines.slice(i * names.length, (i + 1) * names.length).join('\n')}\n`;
+  });
+  return { got, want };
+}
+
+test('real arrows, Enter and Escape move the cursor and the highlight and remove lines as cubimora-sim\'s keys do', async (b, url) => {
+  const page = await openPage(b);
+  await load(page, url, DESKTOP);
+  // The board: Tab to the first yellow, down to the pair of greens (Enter on them removes
+  // nothing), then up and right to the end of the yellow line (Enter takes it away).
+  const spawns = ['obj_yellowblock 64 64', 'obj_yellowblock 96 64', 'obj_yellowblock 128 64',
+    'obj_greenblock 64 160', 'obj_greenblock 96 160'];
+  await board(page, spawns);
+  let { got, want } = await keysBeside(page,
+    ['goto room1Maingame', 'frames 2', 'clear', ...spawns.map((s) => `spawn ${s}`), 'frames 1'].join('\n'),
+    ['Tab', 'Tab', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowRight', 'Enter', 'ArrowUp', 'ArrowUp',
+      'ArrowUp', 'ArrowRight', 'Enter'],
+    ['cursor:col', 'cursor:row', 'count:obj_yellowblock', 'count:obj_greenblock']);
+  check(got === want, `the page's keys and cubimora-sim's differ:\n${got}\n---\n${want}`);
+  check(/Enter\ncursor:col 3\ncursor:row 5\ncount:obj_yellowblock 3\ncount:obj_greenblock 2\n/.test(got) &&
+    /Enter\ncursor:col 4\ncursor:row 2\ncount:obj_yellowblock 0\ncount:obj_greenblock 2\n$/.test(got),
+    `Enter on the greens, then on the yellow line's end:\n${got}`);
+  // The main menu: down to Options, Enter opens it, Escape comes back. A mouse movement
+  // hides the highlight first, so the first key only shows it again.
+  await script(page, 'goto main_menu\nframes 3');
+  const m = await cssPoint(page, 10, 10);
+  await page.mouse.move(m.x, m.y);
+  ({ got, want } = await keysBeside(page, 'goto main_menu\nframes 3\nmove 10 10\nframes 1',
+    ['ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'Escape'], ['screen', 'focus']));
+  check(got === want, `the page's keys and cubimora-sim's differ:\n${got}\n---\n${want}`);
+  check(/ArrowDown\nscreen "main_menu"\nfocus "objoptions"\nEnter\nscreen "options"\n.*\nEscape\nscreen "main_menu"\n/.test(got),
+    `Options by keys and back:\n${got}`);
+  return page;
+});
+
 test('a phone (390x844, scale 3, touch): crisp canvas, double tap removes a line, one tap does not', async (b, url) => {
   const page = await openPage(b, PHONE);
   await load(page, url, '?seed=7');
@@ -282,6 +374,44 @@ test('sound starts at the first gesture; music streams a little ahead, in pieces
   const m = s.music.Main_Screen_Music;
   check(s.state === 'running' && s.effects === 14, `after the click: ${JSON.stringify(s)}`);
   check(m.pieces > 2 && m.queued > 0.3 && m.queued < 3, `menu music: ${JSON.stringify(m)}`);
+  return page;
+});
+
+test('a hidden tab pauses the game and its sound, and resumes where it was', async (b, url) => {
+  const page = await openPage(b);
+  await load(page, url, DESKTOP);
+  await board(page, ['obj_redblock 64 288', 'obj_endblock 384 288', 'obj_endblock 160 576']);
+  await page.mouse.click(3, 3);  // the gesture that lets sound start
+  let s;
+  for (let i = 0; i < 50 && s?.state !== 'running'; ++i) {
+    s = await page.evaluate(() => Cubimora.audioState());
+    await pause(100);
+  }
+  check(s.state === 'running', `sound after the click: ${JSON.stringify(s)}`);
+  // A slide under way when another tab comes to the front.
+  await mouseSwipe(page, [75, 300], [200, 305]);
+  await script(page, 'frames 2');
+  const other = await page.context_.newPage();
+  await other.bringToFront();
+  const away = async () => page.evaluate(async () => ({ hidden: document.hidden,
+    audio: Cubimora.audioState().state, out: await window.cubimora.script('print frame obj_redblock.x') }));
+  const first = await away();
+  await pause(600);
+  const later = await away();
+  check(first.hidden && later.hidden, 'the page never went hidden');
+  check(later.audio === 'suspended', `sound while hidden: ${later.audio}`);
+  check(later.out === first.out && !/obj_redblock.x (64|352)\n/.test(first.out),
+    `the game went on while hidden, or the slide was not under way: ${first.out} then ${later.out}`);
+  await page.bringToFront();
+  s = await page.evaluate(() => Cubimora.audioState());
+  for (let i = 0; i < 50 && s.state !== 'running'; ++i) {
+    await pause(50);
+    s = await page.evaluate(() => Cubimora.audioState());
+  }
+  check(s.state === 'running', `sound back: ${JSON.stringify(s)}`);
+  const got = await settle(page, 'obj_redblock');
+  check(got.x === '352' && got.y === '288', `the slide after coming back: ${JSON.stringify(got)}`);
+  await other.close();
   return page;
 });
 
