@@ -1,5 +1,6 @@
 # Completes the site folder after the page's program is linked: index.html and sw.js from
-# their templates with the build's content hash, the manifest and the icon. Nothing else.
+# their templates with the build's content hash, the manifest and the SVG icon (the PNG icons
+# have a target of their own). Nothing else.
 file(SHA256 ${SITE}/cubimora.wasm wasm_hash)
 file(SHA256 ${SITE}/cubimora.js js_hash)
 file(SHA256 ${SITE}/cubimora.data data_hash)
