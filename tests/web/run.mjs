@@ -307,6 +307,86 @@ test('real arrows, Enter and Escape move the cursor and the highlight and remove
   return page;
 });
 
+// A controller of the standard layout as the Gamepad API shows it, which the test holds
+// buttons of (headless Chromium has no controllers of its own).
+async function withTestPad(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.testPad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true,
+      mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    Navigator.prototype.getGamepads = () => [window.testPad, null, null, null];
+  });
+}
+const PAD = { a: 0, b: 1, x: 2, start: 9, up: 12, down: 13, left: 14, right: 15 };
+async function padHold(page, names, held) {
+  await page.evaluate((ids, on) => {
+    for (const i of ids) window.testPad.buttons[i] = { pressed: on, touched: on, value: on ? 1 : 0 };
+    window.testPad.timestamp += 1;
+  }, names.map((n) => PAD[n]), held);
+  await script(page, 'frames 2');
+}
+async function padPress(page, name) {
+  await padHold(page, [name], true);
+  await padHold(page, [name], false);
+}
+
+test('a controller through the Gamepad API: the d-pad and A to Play, Start and B, an A+d-pad swipe', async (b, url) => {
+  const page = await openPage(b);
+  await withTestPad(page);
+  await load(page, url, DESKTOP);
+  await script(page, 'goto main_menu\nframes 3');
+  const steps = ['down', 'down', 'a', 'start', 'b'];
+  const names = 'print screen focus drawinfoonexit';
+  let got = '';
+  for (const [i, k] of steps.entries()) {
+    await padPress(page, k);
+    // Play's screen gets time to set its board up before Start, as in the script below.
+    got += `${k}\n${await script(page, `frames ${i === 2 ? 20 : 3}\n${names}`)}`;
+  }
+  const lines = runSim(`seed 7\ndevice desktop\nstart\ngoto main_menu\nframes 3\n` +
+    steps.map((k, i) => `pad ${k}\nframes ${i === 2 ? 24 : 7}\n${names}\n`).join('')).split('\n');
+  const want = steps.map((k, i) => `${k}\n${lines.slice(i * 3, i * 3 + 3).join('\n')}\n`).join('');
+  check(got === want, `the page's controller and cubimora-sim's differ:\n${got}\n---\n${want}`);
+  check(/start\nscreen "room1Maingame"\nfocus "obj_exit_menu"\ndrawinfoonexit 1\nb\n.*\n.*\ndrawinfoonexit 0\n$/.test(got),
+    `Start opens the in-game menu and B closes it:\n${got}`);
+  // The cursor walked by the d-pad to a red block, which A held with the d-pad right swipes.
+  await board(page, ['obj_redblock 64 288', 'obj_endblock 384 288', 'obj_endblock 160 576']);
+  for (let i = 0; i < 40; ++i) {
+    const c = await probe(page, 'cursor:col', 'cursor:row');
+    const col = Number(c['cursor:col']), row = Number(c['cursor:row']);
+    if (col === 2 && row === 9) break;
+    await padPress(page, col < 2 ? 'right' : col > 2 ? 'left' : row < 9 ? 'down' : 'up');
+  }
+  await padHold(page, ['a'], true);
+  await padPress(page, 'right');
+  await padHold(page, ['a'], false);
+  const at = await settle(page, 'obj_redblock');
+  check(at.x === '352' && at.y === '288', `A with the d-pad right: ${JSON.stringify(at)}`);
+  return page;
+});
+
+test('the manifest names PNG icons of 192 and 512 pixels, and the site has them', async (b, url) => {
+  const page = await openPage(b);
+  await load(page, url, DESKTOP);
+  const icons = await page.evaluate(async () => {
+    const m = await (await fetch('manifest.webmanifest')).json();
+    return Promise.all(m.icons.map(async (i) => {
+      const r = await fetch(i.src);
+      const d = new DataView(await r.arrayBuffer());
+      // A PNG: its signature, then the width and height of its header chunk.
+      const png = d.byteLength > 24 && d.getUint32(0) === 0x89504e47 && d.getUint32(12) === 0x49484452;
+      return { src: i.src, sizes: i.sizes, type: r.headers.get('content-type'), png,
+        w: png ? d.getUint32(16) : 0, h: png ? d.getUint32(20) : 0 };
+    }));
+  });
+  for (const size of [192, 512]) {
+    const i = icons.find((x) => x.sizes === `${size}x${size}`);
+    check(i && i.png && i.w === size && i.h === size && i.type === 'image/png',
+      `the ${size} icon: ${JSON.stringify(i || icons)}`);
+  }
+  return page;
+});
+
 test('a phone (390x844, scale 3, touch): crisp canvas, double tap removes a line, one tap does not', async (b, url) => {
   const page = await openPage(b, PHONE);
   await load(page, url, '?seed=7');
