@@ -54,6 +54,27 @@ void place_lamp(World& w, const Entity& toggle, bool on, double ox, double oy);
 void place_lamp_for(World& w, const Entity& toggle, double value, double on_value, double off_value,
                     double ox, double oy);
 
+// A switch's step: its hover picture, and its lamp `ox` to the right (green when the setting
+// is `On`, red when it is `Off`).
+template <double Record::*Setting, int On, int Off, int Ox>
+void switch_step(World& w, Entity& e) {
+  button_hover(w, e);
+  place_lamp_for(w, e, w.st.*Setting, On, Off, Ox, 20);
+}
+// The vibration switch's step: a lamp only once the phone has vibrated.
+template <int Ox>
+void vibration_step(World& w, Entity& e) {
+  button_hover(w, e);
+  if (w.st.phoneenabled == 1) place_lamp_for(w, e, w.st.vibrations, 1, 0, Ox, 20);
+}
+
+// A button that leads to another screen.
+template <const char* Screen>
+void goto_press(World& w, Entity&) {
+  press_feedback(w);
+  w.goto_screen(Screen);
+}
+
 // The black panel with a dark-red border across the top of a screen, and yellow lines
 // centred in it (the lines alone: draw the panel first).
 void draw_panel(World& w, double y1, double y2);

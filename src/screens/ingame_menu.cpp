@@ -150,10 +150,6 @@ void restart_destroy(World& w, Entity&) {
 
 // ---- the three switches
 
-void musictoggle_step(World& w, Entity& e) {
-  button_hover(w, e);
-  place_lamp_for(w, e, w.st.music, 0, 1, 155, 20);
-}
 void musictoggle_press(World& w, Entity&) {
   press_feedback(w);
   if (w.st.music == 1) {
@@ -164,14 +160,6 @@ void musictoggle_press(World& w, Entity&) {
   }
 }
 
-void soundtoggle_step(World& w, Entity& e) {
-  button_hover(w, e);
-  place_lamp_for(w, e, w.st.gamesound, 1, 2, 155, 20);
-}
-void vibrations_step(World& w, Entity& e) {
-  button_hover(w, e);
-  if (w.st.phoneenabled == 1) place_lamp_for(w, e, w.st.vibrations, 1, 0, 164, 20);
-}
 void vibrations_press(World& w, Entity&) {
   press_feedback(w);
   if (w.st.vibrations == 0 && w.pf.is_phone()) {
@@ -224,16 +212,16 @@ void register_ingame_menu(Registry& reg) {
           .id;
   I.K_musictoggle =
       menu_button(reg, "objingamemusictoggle", "spr_btn_menu_music", "Music", musictoggle_press)
-          .on(Ev::Step, musictoggle_step)
+          .on(Ev::Step, switch_step<&Record::music, 0, 1, 155>)
           .id;
   I.K_soundtoggle =
       menu_button(reg, "objingamesoundtoggle", "spr_btn_menu_sound", "Sound", sound_toggle_press)
-          .on(Ev::Step, soundtoggle_step)
+          .on(Ev::Step, switch_step<&Record::gamesound, 1, 2, 155>)
           .id;
   I.K_vibrations = menu_button(reg, "objingamevibrations", "spr_btn_menu_vibration", "Vibration",
                                vibrations_press)
                        .on(Ev::Create, remove_on_desktop)
-                       .on(Ev::Step, vibrations_step)
+                       .on(Ev::Step, vibration_step<164>)
                        .id;
   I.K_quit = menu_button(reg, "obj_ingame_exit", "spr_btn_menu_quit", "Quit game", quit_press).id;
 }

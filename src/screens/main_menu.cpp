@@ -239,14 +239,8 @@ void ads_create(World& w, Entity&) {
 
 // ---- the other main-menu buttons
 
-void gamemode_press(World& w, Entity&) {
-  press_feedback(w);
-  w.goto_screen("Game_modes");
-}
-void options_press(World& w, Entity&) {
-  press_feedback(w);
-  w.goto_screen("options");
-}
+constexpr char kGameModesScreen[] = "Game_modes";
+constexpr char kOptionsScreen[] = "options";
 void exit_press(World& w, Entity&) {
   press_feedback(w);
   w.quit();
@@ -324,11 +318,11 @@ void register_main_menu(Registry& reg) {
           .on(Ev::EndStep, newgame_end_step)
           .id;
   I.K_gamemode = define_button(reg, "objGame_Mode", "spr_btn_game_modes", kWideW, kBtnH,
-                               "Game modes", gamemode_press)
+                               "Game modes", goto_press<kGameModesScreen>)
                      .id;
-  I.K_options =
-      define_button(reg, "objoptions", "spr_btn_options", kWideW, kBtnH, "Options", options_press)
-          .id;
+  I.K_options = define_button(reg, "objoptions", "spr_btn_options", kWideW, kBtnH, "Options",
+                              goto_press<kOptionsScreen>)
+                    .id;
   I.K_exit = define_button(reg, "objexit", "spr_btn_quit", kWideW, kBtnH, "Quit", exit_press).id;
   I.K_ads = reg.define("objMainMenu_ads").on(Ev::Create, ads_create).id;
 

@@ -1,4 +1,5 @@
 // The game-modes screen, the mode-options screen and the custom-levels screen's frame.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,41 +13,42 @@ namespace {
 // The ids this file looks up when its module registers, kept in the registry.
 struct Ids {
   static constexpr int kSlot = kIdsModes;
-  KindId K_normal, K_info, K_modeinfo, K_controlstyle, K_cracked, K_anyblock, K_stopmora,
-      K_reblocker, K_custom, K_modeoptions;
+  KindId K_info, K_modeinfo, K_controlstyle, K_custom, K_modeoptions;
+  KindId K_modes[5], K_options[4];
   KindId K_cus_levels[10];
 };
 
 // ---- mode buttons: selecting one clears the others; pressing the selected one clears it.
 
-struct ModeButton {
+// A button of the screen's column, with the setting it shows.
+struct SettingButton {
   const char* kind;
   const char* sprite;
   const char* label;
-  double Record::*flag;
-  KindId id;
+  double Record::*setting;
 };
-ModeButton kModes[] = {
-    {"objnormal_game", "spr_btn_normal_game", "Normal game", &Record::maingamestarted, kNoKind},
-    {"objblockdrop", "spr_btn_block_drop", "Block drop", &Record::dumpermode, kNoKind},
-    {"objSandbox", "spr_btn_sandbox", "Sandbox", &Record::sandboxmode, kNoKind},
-    {"objbeatthescore", "spr_btn_beat_the_score", "Beat the score", &Record::beatscore, kNoKind},
-    {"objbeattheclock", "spr_btn_beat_the_clock", "Beat the clock", &Record::beatclock, kNoKind},
+constexpr SettingButton kModes[] = {
+    {"objnormal_game", "spr_btn_normal_game", "Normal game", &Record::maingamestarted},
+    {"objblockdrop", "spr_btn_block_drop", "Block drop", &Record::dumpermode},
+    {"objSandbox", "spr_btn_sandbox", "Sandbox", &Record::sandboxmode},
+    {"objbeatthescore", "spr_btn_beat_the_score", "Beat the score", &Record::beatscore},
+    {"objbeattheclock", "spr_btn_beat_the_clock", "Beat the clock", &Record::beatclock},
 };
 
-const ModeButton* mode_of(KindId k) {
-  for (const ModeButton& m : kModes)
-    if (m.id == k) return &m;
+const SettingButton* mode_of(const World& w, KindId k) {
+  const Ids& I = w.reg().ids<Ids>();
+  for (size_t i = 0; i < std::size(kModes); ++i)
+    if (I.K_modes[i] == k) return &kModes[i];
   return nullptr;
 }
 
 void mode_press(World& w, Entity& e) {
   press_feedback(w);
-  const ModeButton* m = mode_of(e.kind);
+  const SettingButton* m = mode_of(w, e.kind);
   if (!m) return;
-  double& own = w.st.*(m->flag);
+  double& own = w.st.*(m->setting);
   if (own == 0) {
-    for (const ModeButton& o : kModes) w.st.*(o.flag) = 0;
+    for (const SettingButton& o : kModes) w.st.*(o.setting) = 0;
     own = 1;
   } else if (own == 1) {
     own = 0;
@@ -55,7 +57,8 @@ void mode_press(World& w, Entity& e) {
 
 void mode_step(World& w, Entity& e) {
   button_hover(w, e);
-  if (const ModeButton* m = mode_of(e.kind)) place_lamp_for(w, e, w.st.*(m->flag), 1, 0, 216, 20);
+  if (const SettingButton* m = mode_of(w, e.kind))
+    place_lamp_for(w, e, w.st.*(m->setting), 1, 0, 216, 20);
 }
 
 void normal_create(World& w, Entity&) {
@@ -109,23 +112,14 @@ void info_draw(World& w, Entity&) {
   if (!lines.empty()) draw_panel_lines(w, kPanelTop, kPanelBottom, lines.data(), int(lines.size()));
 }
 
-void custom_press(World& w, Entity&) {
-  press_feedback(w);
-  w.goto_screen("Custom_Level");
-}
-void modeoptions_press(World& w, Entity&) {
-  press_feedback(w);
-  w.goto_screen("Mode_options");
-}
+constexpr char kCustomScreen[] = "Custom_Level";
+constexpr char kModeOptionsScreen[] = "Mode_options";
 
 void game_modes_layout(World& w) {
   const Ids& I = w.reg().ids<Ids>();
   const CommonIds& ids = common_ids(w);
-  double y = 180;
-  for (const ModeButton& m : kModes) {
-    w.create(m.id, kToggleX, y);
-    y += 56;
-  }
+  for (size_t i = 0; i < std::size(kModes); ++i)
+    w.create(I.K_modes[i], kToggleX, 180 + 56 * double(i));
   w.create(I.K_modeoptions, 16, 472);
   w.create(I.K_custom, 216, 472);
   w.create(ids.back, kBackX, kBackY);
@@ -140,76 +134,45 @@ void controlstyle_draw(World& w, Entity& e) {
   w.draw_self(e).plain = true;
   draw_button_label(w, e, w.st.controlstyle == 1 ? "Moves: down and right" : "Moves: any way");
 }
-void controlstyle_press(World& w, Entity&) {
-  press_feedback(w);
-  if (w.st.controlstyle == 0) {
-    w.st.controlstyle = 1;
-    w.st.modeoptions = 2;
-  } else if (w.st.controlstyle == 1) {
-    w.st.controlstyle = 0;
-    w.st.modeoptions = 3;
-  }
-}
 
-void cracked_step(World& w, Entity& e) {
-  button_hover(w, e);
-  place_lamp_for(w, e, w.st.crackedmode, 1, 0, 216, 20);
-}
-void cracked_press(World& w, Entity&) {
+// A mode option's press: off (0) and on (1) swap, another value stays; the panel shows the
+// option's text for what it became (0: the text it showed stays).
+template <double Record::*Setting, int TextOn, int TextOff>
+void option_press(World& w, Entity&) {
   press_feedback(w);
-  if (w.st.crackedmode == 0) {
-    w.st.crackedmode = 1;
-    w.st.modeoptions = 1;
-  } else if (w.st.crackedmode == 1) {
-    w.st.crackedmode = 0;
-  }
-}
-
-void anyblock_step(World& w, Entity& e) {
-  button_hover(w, e);
-  place_lamp_for(w, e, w.st.anyblockoption, 0, 1, 216, 20);
-}
-void anyblock_press(World& w, Entity&) {
-  press_feedback(w);
-  if (w.st.anyblockoption == 1) {
-    w.st.anyblockoption = 0;
-    w.st.modeoptions = 4;
-  } else if (w.st.anyblockoption == 0) {
-    w.st.anyblockoption = 1;
-    w.st.modeoptions = 4;
-  }
-}
-
-void stopmora_step(World& w, Entity& e) {
-  button_hover(w, e);
-  place_lamp_for(w, e, w.st.StopMora, 1, 0, 216, 20);
-}
-void stopmora_press(World& w, Entity&) {
-  press_feedback(w);
-  if (w.st.StopMora == 0) {
-    w.st.StopMora = 1;
-    w.st.modeoptions = 5;
-  } else if (w.st.StopMora == 1) {
-    w.st.StopMora = 0;
-    w.st.modeoptions = 5;
+  double& v = w.st.*Setting;
+  if (v == 0) {
+    v = 1;
+    if (TextOn) w.st.modeoptions = TextOn;
+  } else if (v == 1) {
+    v = 0;
+    if (TextOff) w.st.modeoptions = TextOff;
   }
 }
 
 // The normal game never tops colours up, and the sandbox always does.
 void reblocker_step(World& w, Entity& e) {
-  button_hover(w, e);
   if (w.st.maingamestarted != 0 || w.st.sandboxmode == 1) w.st.reblocker = 0;
-  place_lamp_for(w, e, w.st.reblocker, 1, 0, 216, 20);
+  switch_step<&Record::reblocker, 1, 0, 216>(w, e);
 }
-void reblocker_press(World& w, Entity&) {
-  press_feedback(w);
-  if (w.st.reblocker == 0) {
-    w.st.reblocker = 1;
-    w.st.modeoptions = 6;
-  } else if (w.st.reblocker == 1) {
-    w.st.reblocker = 0;
-  }
-}
+
+// The switches under the control style, top to bottom. The any-block bonus shows green at 0.
+struct OptionSwitch {
+  const char* kind;
+  const char* sprite;
+  const char* label;
+  Handler press, step;
+};
+constexpr OptionSwitch kOptions[] = {
+    {"objCracked_mode", "spr_btn_cracked_mode", "Cracked blocks fall",
+     option_press<&Record::crackedmode, 1, 0>, switch_step<&Record::crackedmode, 1, 0, 216>},
+    {"objany_block_bonus", "spr_btn_any_block_bonus", "Any-block bonus",
+     option_press<&Record::anyblockoption, 4, 4>, switch_step<&Record::anyblockoption, 0, 1, 216>},
+    {"objStop_mora_mode", "spr_btn_stop_mora", "Stop-Mora", option_press<&Record::StopMora, 5, 5>,
+     switch_step<&Record::StopMora, 1, 0, 216>},
+    {"obj_reblocker", "spr_btn_reblocker", "Reblocker", option_press<&Record::reblocker, 6, 0>,
+     reblocker_step},
+};
 
 void modeinfo_create(World& w, Entity& e) {
   if (w.screen_name() != "Mode_options") w.destroy(e);
@@ -258,10 +221,8 @@ void mode_options_layout(World& w) {
   const CommonIds& ids = common_ids(w);
   w.create(I.K_modeinfo, 0, 640);
   w.create(I.K_controlstyle, kToggleX, 180);
-  w.create(I.K_cracked, kToggleX, 236);
-  w.create(I.K_anyblock, kToggleX, 292);
-  w.create(I.K_stopmora, kToggleX, 348);
-  w.create(I.K_reblocker, kToggleX, 404);
+  for (size_t i = 0; i < std::size(kOptions); ++i)
+    w.create(I.K_options[i], kToggleX, 236 + 56 * double(i));
   w.create(ids.back, kBackX, kBackY);
 }
 
@@ -279,46 +240,35 @@ void custom_level_layout(World& w) {
 
 void register_modes(Registry& reg) {
   Ids& I = reg.ids<Ids>();
-  for (ModeButton& m : kModes)
-    m.id = define_button(reg, m.kind, m.sprite, kWideW, kBtnH, m.label, mode_press)
-               .on(Ev::Step, mode_step)
-               .id;
-  I.K_normal = kModes[0].id;
-  reg.def(I.K_normal).on(Ev::Create, normal_create);
+  for (size_t i = 0; i < std::size(kModes); ++i)
+    I.K_modes[i] = define_button(reg, kModes[i].kind, kModes[i].sprite, kWideW, kBtnH,
+                                 kModes[i].label, mode_press)
+                       .on(Ev::Step, mode_step)
+                       .id;
+  reg.def(I.K_modes[0]).on(Ev::Create, normal_create);
   I.K_info = reg.define("objDraw_gamemode_info")
                  .on(Ev::Create, info_create)
                  .on(Ev::Step, info_step)
                  .on(Ev::Draw, info_draw)
                  .id;
   I.K_custom = define_button(reg, "objCustomlevels", "spr_btn_custom_levels", kHalfW, kBtnH,
-                             "Custom levels", custom_press)
+                             "Custom levels", goto_press<kCustomScreen>)
                    .id;
   I.K_modeoptions = define_button(reg, "obj_game_mode_Options", "spr_btn_mode_options", kHalfW,
-                                  kBtnH, "Mode options", modeoptions_press)
+                                  kBtnH, "Mode options", goto_press<kModeOptionsScreen>)
                         .id;
   reg.define_screen("Game_modes", game_modes_layout, 0x101830);
 
   I.K_controlstyle = define_button(reg, "objControlstyle", "spr_btn_control_style", kWideW, kBtnH,
-                                   "", controlstyle_press)
+                                   "", option_press<&Record::controlstyle, 2, 3>)
                          .on(Ev::Step, controlstyle_step)
                          .on(Ev::Draw, controlstyle_draw)
                          .id;
-  I.K_cracked = define_button(reg, "objCracked_mode", "spr_btn_cracked_mode", kWideW, kBtnH,
-                              "Cracked blocks fall", cracked_press)
-                    .on(Ev::Step, cracked_step)
-                    .id;
-  I.K_anyblock = define_button(reg, "objany_block_bonus", "spr_btn_any_block_bonus", kWideW, kBtnH,
-                               "Any-block bonus", anyblock_press)
-                     .on(Ev::Step, anyblock_step)
-                     .id;
-  I.K_stopmora = define_button(reg, "objStop_mora_mode", "spr_btn_stop_mora", kWideW, kBtnH,
-                               "Stop-Mora", stopmora_press)
-                     .on(Ev::Step, stopmora_step)
-                     .id;
-  I.K_reblocker = define_button(reg, "obj_reblocker", "spr_btn_reblocker", kWideW, kBtnH,
-                                "Reblocker", reblocker_press)
-                      .on(Ev::Step, reblocker_step)
-                      .id;
+  for (size_t i = 0; i < std::size(kOptions); ++i)
+    I.K_options[i] = define_button(reg, kOptions[i].kind, kOptions[i].sprite, kWideW, kBtnH,
+                                   kOptions[i].label, kOptions[i].press)
+                         .on(Ev::Step, kOptions[i].step)
+                         .id;
   I.K_modeinfo = reg.define("objDraw_mode_options")
                      .on(Ev::Create, modeinfo_create)
                      .on(Ev::Draw, modeinfo_draw)

@@ -49,17 +49,10 @@ void togglemusic_press(World& w, Entity&) {
   }
 }
 
-void selectmusic_press(World& w, Entity&) {
-  press_feedback(w);
-  w.goto_screen("pick_music");
-}
+constexpr char kPickMusicScreen[] = "pick_music";
 
 // ---- shuffle
 
-void randomizer_step(World& w, Entity& e) {
-  button_hover(w, e);
-  place_lamp_for(w, e, w.st.musicrandomizer, 0, 1, 212, 20);
-}
 void randomizer_press(World& w, Entity&) {
   press_feedback(w);
   w.st.musicrandomizer = w.st.musicrandomizer == 0 ? 1 : 0;
@@ -136,11 +129,11 @@ void register_music(Registry& reg) {
                         .on(Ev::Step, togglemusic_step)
                         .id;
   I.K_selectmusic = define_button(reg, "objobjselectmusic", "spr_btn_pick_track", kWideW, kBtnH,
-                                  "Pick a track", selectmusic_press)
+                                  "Pick a track", goto_press<kPickMusicScreen>)
                         .id;
   I.K_randomizer = define_button(reg, "objmusicrandomizer", "spr_btn_shuffle_tracks", kWideW, kBtnH,
                                  "Shuffle tracks", randomizer_press)
-                       .on(Ev::Step, randomizer_step)
+                       .on(Ev::Step, switch_step<&Record::musicrandomizer, 0, 1, 212>)
                        .id;
   struct Track {
     const char* kind;

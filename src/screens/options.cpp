@@ -20,14 +20,6 @@ struct Ids {
 
 // ---- sound and vibration
 
-void sound_step(World& w, Entity& e) {
-  button_hover(w, e);
-  place_lamp_for(w, e, w.st.gamesound, 1, 2, 216, 20);
-}
-void vibrations_step(World& w, Entity& e) {
-  button_hover(w, e);
-  if (w.st.phoneenabled == 1) place_lamp_for(w, e, w.st.vibrations, 1, 0, 212, 20);
-}
 void vibrations_press(World& w, Entity&) {
   press_feedback(w);
   if (w.st.vibrations == 0 && w.pf.is_phone()) {
@@ -65,11 +57,6 @@ void swipe_press(World& w, Entity&) {
 
 // ---- buttons to the sub-screens
 
-template <const char* Screen>
-void goto_press(World& w, Entity&) {
-  press_feedback(w);
-  w.goto_screen(Screen);
-}
 constexpr char kDifficultyScreen[] = "Gamedifficulty";
 constexpr char kMusicScreen[] = "Music_options";
 constexpr char kSensitivityScreen[] = "sensitivity";
@@ -176,12 +163,12 @@ void register_options(Registry& reg) {
   I.K_highscore = reg.kind("objGoToHighscore");
   I.K_sound = define_button(reg, "objtogglesound", "spr_btn_sound", kWideW, kBtnH, "Sound effects",
                             sound_toggle_press)
-                  .on(Ev::Step, sound_step)
+                  .on(Ev::Step, switch_step<&Record::gamesound, 1, 2, 216>)
                   .id;
   I.K_vibrations = define_button(reg, "objVibrations", "spr_btn_vibration", kWideW, kBtnH,
                                  "Vibration", vibrations_press)
                        .on(Ev::Create, remove_on_desktop)
-                       .on(Ev::Step, vibrations_step)
+                       .on(Ev::Step, vibration_step<212>)
                        .id;
   I.K_swipe = define_button(reg, "objSwipe_marker", "spr_btn_swipe_trail", kWideW, kBtnH,
                             "Swipe trail", swipe_press)
