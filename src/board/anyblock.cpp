@@ -115,27 +115,7 @@ void bonus_double_tap(World& w, Entity& e) {
   // Tested before this tap's own removal: a removal a moment ago sounds again.
   if (st.scoreflashdisplay > 0) sfx(w, S.take);
   if (st.drawinfoonexit != 0 || e.get(F_blockautomove) != 0) return;
-  const double x0 = e.x(), y0 = e.y();
-  static const int dirs[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};  // down, up, right, left
-  for (const auto& d : dirs) {
-    auto cx = [&](int k) { return x0 + d[0] * 32.0 * k; };
-    auto cy = [&](int k) { return y0 + d[1] * 32.0 * k; };
-    if (!any_cell(w, e, cx(1), cy(1)) || !any_cell(w, e, cx(2), cy(2))) continue;
-    w.position_destroy(cx(1), cy(1));
-    w.position_destroy(cx(2), cy(2));
-    st.score += 5;
-    double shown = 5;
-    st.scoreflashdisplay = shown;
-    for (int k = 3; k <= 6; ++k) {
-      if (!any_cell(w, e, cx(k), cy(k))) break;
-      w.position_destroy(cx(k), cy(k));
-      double step = 5 + 5 * (k - 2);
-      st.score += step;
-      shown += step;
-      st.scoreflashdisplay = shown;
-    }
-    w.destroy(e);
-  }
+  remove_lines(w, e, 5, [&](double x, double y) { return any_cell(w, e, x, y); });
   if (st.scoreflashdisplay > 0) {
     st.score += 75;
     st.scoreflashdisplay += 75;

@@ -2,6 +2,8 @@
 // stop procedures every block kind uses.
 #pragma once
 
+#include <functional>
+
 #include "game/fields.h"
 #include "game/slots.h"
 #include "runtime/world.h"
@@ -122,6 +124,13 @@ void star_bursts(World& w, const Entity& e, Color first, Color second);
 void colour_stars(World& w, const Entity& e, int c);
 
 // Handlers of the colour and cracked kinds, in their own files.
+// The double tap's lines: in each direction (down, up, right, left) a line of two to six
+// cells that `fits` is taken away. The first two score `base`, the third `base` + 5, the
+// fourth `base` + 10 and so on, the running total shown in scoreflashdisplay; `on_line` runs
+// for each line, then e goes.
+using CellFits = std::function<bool(double x, double y)>;
+void remove_lines(World& w, Entity& e, double base, const CellFits& fits,
+                  const std::function<void()>& on_line = {});
 void colour_double_tap(World& w, Entity& e);
 void red_middle(World& w, Entity& e);
 void colour_shake(World& w, Entity& e);  // alarm 1

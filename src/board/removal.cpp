@@ -16,6 +16,34 @@ bool matches(World& w, const Entity& e, double x, double y, int c) {
 
 }  // namespace
 
+void remove_lines(World& w, Entity& e, double base, const CellFits& fits,
+                  const std::function<void()>& on_line) {
+  Record& st = w.st;
+  const double x0 = e.x(), y0 = e.y();
+  static const int dirs[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};  // down, up, right, left
+  for (const auto& d : dirs) {
+    auto cx = [&](int k) { return x0 + d[0] * 32.0 * k; };
+    auto cy = [&](int k) { return y0 + d[1] * 32.0 * k; };
+    if (!fits(cx(1), cy(1)) || !fits(cx(2), cy(2))) continue;
+    w.position_destroy(cx(1), cy(1));
+    w.position_destroy(cx(2), cy(2));
+    st.score += base;
+    double shown = base;
+    st.scoreflashdisplay = shown;
+    // Cell 7 is never looked at: a line longer than 7 leaves its far end behind.
+    for (int k = 3; k <= 6; ++k) {
+      if (!fits(cx(k), cy(k))) break;
+      w.position_destroy(cx(k), cy(k));
+      double step = base + 5 * (k - 2);
+      st.score += step;
+      shown += step;
+      st.scoreflashdisplay = shown;
+    }
+    if (on_line) on_line();
+    w.destroy(e);  // its removal handling runs the first time only
+  }
+}
+
 void colour_double_tap(World& w, Entity& e) {
   const Sounds& S = sounds(w);
   Record& st = w.st;
@@ -30,30 +58,11 @@ void colour_double_tap(World& w, Entity& e) {
   }
   if (st.drawinfoonexit != 0) return;
   if (e.get(F_blockautomove) == 0 && e.speed == 0) {
-    const double base = kColour[c].base_points;
-    const double x0 = e.x(), y0 = e.y();
-    static const int dirs[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};  // down, up, right, left
-    for (const auto& d : dirs) {
-      auto cx = [&](int k) { return x0 + d[0] * 32.0 * k; };
-      auto cy = [&](int k) { return y0 + d[1] * 32.0 * k; };
-      if (!matches(w, e, cx(1), cy(1), c) || !matches(w, e, cx(2), cy(2), c)) continue;
-      w.position_destroy(cx(1), cy(1));
-      w.position_destroy(cx(2), cy(2));
-      st.score += base;
-      double shown = base;
-      st.scoreflashdisplay = shown;
-      // Cell 7 is never looked at: a line longer than 7 leaves its far end behind.
-      for (int k = 3; k <= 6; ++k) {
-        if (!matches(w, e, cx(k), cy(k), c)) break;
-        w.position_destroy(cx(k), cy(k));
-        double step = base + 5 * (k - 2);
-        st.score += step;
-        shown += step;
-        st.scoreflashdisplay = shown;
-      }
-      if (st.tutinfo == 8 && st.tutorial == 1) st.achblocksdestroyed += 1;
-      w.destroy(e);  // its removal handling runs the first time only
-    }
+    remove_lines(
+        w, e, kColour[c].base_points, [&](double x, double y) { return matches(w, e, x, y, c); },
+        [&] {
+          if (st.tutinfo == 8 && st.tutorial == 1) st.achblocksdestroyed += 1;
+        });
     // A value left from a removal a moment ago counts again: the level controller clears it.
     if (st.scoreflashdisplay > 0) st.*kColour[c].points += st.scoreflashdisplay;
     if (is1(e, F_directionmoving)) {

@@ -208,75 +208,53 @@ void snap_pair(World& w, Entity& e, Entity& o) {
   w.set_pos(o, o.x() + bx, o.y() + by);
 }
 
-enum class Against { Block, Any, Obstacle };
-
-// A block of the family stopping against another block, an any-block, a breakable block or
-// a tutorial dud.
-void family_stop(World& w, Entity& e, Entity& o, Against a) {
-  const Sounds& S = sounds(w);
-  const Record& st = w.st;
-  if (a != Against::Obstacle || st.dumpermode != 1) vibrate(w, 97);
-  stop_move_sound(w);
-  if (is1(e, F_touched)) {
-    for (FieldId f : kDirs) {
-      if (!is1(e, f)) continue;
-      e.speed = 0;
-      e.set(f, 0);
-      e.set(F_touched, 0);
-      e.set(F_pressed, 0);
-      e.set(F_directionmoving, 0);
-      if (a != Against::Any) e.set(F_blockautomove, 0);
-      if (horizontal(f))
-        e.xstart = e.x();
-      else
-        e.ystart = e.y();
-      sfx(w, S.collide);
-    }
+// Ends a touched block's swipe: each direction it was sent in is cleared with its touch,
+// press and slide, and its start point on that axis moves to where it stopped. Returns how
+// many directions it had.
+int end_swipe(Entity& e) {
+  if (!is1(e, F_touched)) return 0;
+  int n = 0;
+  for (FieldId f : kDirs) {
+    if (!is1(e, f)) continue;
+    ++n;
+    e.speed = 0;
+    e.set(f, 0);
+    e.set(F_touched, 0);
+    e.set(F_pressed, 0);
+    e.set(F_directionmoving, 0);
+    e.set(F_blockautomove, 0);
+    if (horizontal(f))
+      e.xstart = e.x();
+    else
+      e.ystart = e.y();
   }
-  e.set(F_BlockEffect, 0);
-  e.set(F_playermovedbloc, 0);
-  e.set(F_movecracked, 0);
-  stop_here(e);
-  snap_pair(w, e, o);
-  if (a == Against::Any) e.set(F_blockautomove, 0);
-  if (st.dumpermode != 1) sfx(w, S.collide);
+  return n;
 }
 
-// The any-block's own stop: both snapped, blockautomove cleared at the end, the stop sound in
-// every mode.
-void any_stop(World& w, Entity& e, Entity& o, bool obstacle) {
+enum class Against { Block, Any, Obstacle };
+
+// A moving block stopping against another block, an any-block, a breakable block or a
+// tutorial dud: both snapped, a stop sound for each direction it had. An any-block makes the
+// stop sound again in every mode; a colour block not in block drop, where blocks fall by
+// themselves.
+void block_stop(World& w, Entity& e, Entity& o, Against a) {
   const Sounds& S = sounds(w);
-  if (!obstacle || w.st.dumpermode != 1) vibrate(w, 97);
+  const Record& st = w.st;
+  const bool any = w.is_a(e, kinds(w).any_parent);
+  if (a != Against::Obstacle || st.dumpermode != 1) vibrate(w, 97);
   stop_move_sound(w);
-  if (is1(e, F_touched)) {
-    for (FieldId f : kDirs) {
-      if (!is1(e, f)) continue;
-      e.speed = 0;
-      e.set(f, 0);
-      e.set(F_touched, 0);
-      e.set(F_pressed, 0);
-      e.set(F_directionmoving, 0);
-      if (horizontal(f))
-        e.xstart = e.x();
-      else
-        e.ystart = e.y();
-      sfx(w, S.collide);
-    }
-  }
+  for (int n = end_swipe(e); n > 0; --n) sfx(w, S.collide);
   e.set(F_BlockEffect, 0);
   e.set(F_playermovedbloc, 0);
+  if (!any) e.set(F_movecracked, 0);
   stop_here(e);
   snap_pair(w, e, o);
-  e.set(F_blockautomove, 0);
-  sfx(w, S.collide);
+  if (any || a == Against::Any) e.set(F_blockautomove, 0);
+  if (any || st.dumpermode != 1) sfx(w, S.collide);
 }
 
 void resolve(World& w, Entity& a, Entity& b) {
-  const Kinds& K = kinds(w);
-  if (w.is_a(a, K.any_parent))
-    any_stop(w, a, b, false);
-  else
-    family_stop(w, a, b, w.is_a(b, K.any_parent) ? Against::Any : Against::Block);
+  block_stop(w, a, b, w.is_a(b, kinds(w).any_parent) ? Against::Any : Against::Block);
 }
 
 void block_vs_breakable(World& w, Entity& e, Entity& brk) {
@@ -409,12 +387,8 @@ void block_touch(World& w, Entity& self, Entity& other) {
 void stop_at_obstacle(World& w, Entity& block, Entity& obstacle) {
   const Kinds& K = kinds(w);
   if (!obstacle.alive || !block.alive) return;
-  bool any = w.is_a(block, K.any_parent);
   if (w.is_a(obstacle, K.breakable)) breakable_hit(w, obstacle);
-  if (any)
-    any_stop(w, block, obstacle, true);
-  else
-    family_stop(w, block, obstacle, Against::Obstacle);
+  block_stop(w, block, obstacle, Against::Obstacle);
   if (w.is_a(obstacle, K.tut_dud)) w.destroy(obstacle);
 }
 
@@ -429,24 +403,8 @@ void obstacle_stop(World& w, Entity& e) {
   e.set(F_endx, e.x());
   e.set(F_endy, e.y());
   stop_move_sound(w);
-  if (is1(e, F_touched)) {
-    bool swiped = false;
-    for (FieldId f : kDirs) {
-      if (!is1(e, f)) continue;
-      swiped = true;
-      e.speed = 0;
-      e.set(f, 0);
-      e.set(F_touched, 0);
-      e.set(F_pressed, 0);
-      e.set(F_directionmoving, 0);
-      if (horizontal(f))
-        e.xstart = e.x();
-      else
-        e.ystart = e.y();
-    }
-    // Only a swiped block makes the stop sound; one only tapped before it fell does not.
-    if (swiped) sfx(w, S.collide);
-  }
+  // Only a swiped block makes the stop sound; one only tapped before it fell does not.
+  if (end_swipe(e) > 0) sfx(w, S.collide);
   w.snap(e);
   e.speed = 0;
 }
