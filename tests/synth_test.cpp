@@ -193,7 +193,9 @@ TEST(Synth, UnknownNamesAndBadRatesGiveNothing) {
 }
 
 // A track played as a stream, in pieces of every size and across the loop's end, gives the
-// samples of its whole rendering, for every track; floats are the same samples scaled.
+// samples of its whole rendering, for every track; floats are the same samples scaled. It
+// keeps no voices until it plays, only those of the next seconds while it plays (less than
+// the whole loop's samples), and none once trimmed.
 TEST(Synth, StreamedMusicIsTheWholeRenderingPieceByPiece) {
   Rng rng(11);
   for (const SoundDef& d : sound_catalog()) {
@@ -202,14 +204,19 @@ TEST(Synth, StreamedMusicIsTheWholeRenderingPieceByPiece) {
     auto s = synth::TrackStream::open(d.name, 44100);
     ASSERT_TRUE(s) << d.name;
     ASSERT_EQ(s->frames(), whole.frames()) << d.name;
+    EXPECT_EQ(s->kept_bytes(), 0u) << d.name;
+    size_t most = 0;
     // A loop and a third: the stream wraps back to the loop's start by itself.
     const size_t n = whole.frames() + whole.frames() / 3;
     std::vector<int16_t> got(2 * n);
     for (size_t at = 0; at < n;) {
       size_t k = std::min(n - at, size_t(1 + rng.below(5000)));
       s->render(got.data() + 2 * at, k);
+      most = std::max(most, s->kept_bytes());
       at += k;
     }
+    EXPECT_GT(most, 0u) << d.name;
+    EXPECT_LT(most, whole.lr.size() * sizeof(int16_t)) << d.name << ": more than the whole loop";
     size_t bad = 0, first_bad = 0;
     for (size_t i = 0; i < 2 * n; ++i)
       if (got[i] != whole.lr[i % whole.lr.size()] && bad++ == 0) first_bad = i;
@@ -222,6 +229,8 @@ TEST(Synth, StreamedMusicIsTheWholeRenderingPieceByPiece) {
     s->render(f.data(), 1500);
     for (size_t i = 0; i < f.size(); ++i)
       ASSERT_EQ(f[i], float(whole.lr[(2 * at + i) % whole.lr.size()]) / 32768.0f) << d.name << i;
+    s->trim();
+    EXPECT_EQ(s->kept_bytes(), 0u) << d.name;
   }
   EXPECT_FALSE(synth::TrackStream::open("clickbuttons", 44100));
   EXPECT_FALSE(synth::TrackStream::open("no_such_track", 44100));

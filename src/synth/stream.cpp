@@ -64,11 +64,20 @@ std::unique_ptr<TrackStream> TrackStream::open(std::string_view name, int rate,
     for (size_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(impl->r[i]));
   }
   impl->level = music_level(peak);
+  // The pass leaves the voices of the loop's last seconds; a track waits unplayed for a long
+  // time, so it holds none until it plays (the six together held fourteen megabytes).
+  for (auto& v : impl->plan.voices) std::vector<float>().swap(v);
   return std::unique_ptr<TrackStream>(new TrackStream(std::move(impl), rate));
 }
 
 size_t TrackStream::frames() const {
   return impl_->plan.frames;
+}
+
+size_t TrackStream::kept_bytes() const {
+  size_t b = 0;
+  for (const auto& v : impl_->plan.voices) b += v.size() * sizeof(float);
+  return b;
 }
 
 void TrackStream::trim() {

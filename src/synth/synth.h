@@ -71,7 +71,9 @@ class TrackStream {
   // The same samples as floats (the 16-bit values over 32768), for float audio outputs.
   void render(float* out, size_t frames);
   // Lets go of the note voices it keeps (a stopped track); the next render makes them again.
+  // A stream just opened keeps none.
   void trim();
+  size_t kept_bytes() const;  // of the note voices kept
 
  private:
   struct Impl;
