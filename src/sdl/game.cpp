@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -386,8 +387,9 @@ int Game::run() {
     }
     // Sleep until the next frame is due; input waits in SDL's queue until then (a frame is
     // the finest the game reacts at anyway). SDL_WaitEventTimeout would poll every
-    // millisecond on drivers that cannot wait.
-    int wait_ms = int((next - now) * 1000.0 / freq);
+    // millisecond on drivers that cannot wait. Rounded up: one wake a frame, not a second
+    // one for the last fraction of a millisecond.
+    int wait_ms = int(std::ceil((next - now) * 1000.0 / freq));
     SDL_Delay(Uint32(std::max(wait_ms, 1)));
   }
   remember_window();
