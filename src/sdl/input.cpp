@@ -16,30 +16,6 @@ std::string printable_text(const char* utf8) {
   return out;
 }
 
-void InputMapper::push_move(double x, double y, std::vector<InputEvent>& out) {
-  last_x_ = x;
-  last_y_ = y;
-  if (!out.empty()) {
-    InputEvent& last = out.back();
-    // Only the latest position of a run of moves matters.
-    if (last.type == InputEvent::Move) {
-      last.x = x;
-      last.y = y;
-      return;
-    }
-    // The pointer is already there.
-    if (last.type <= InputEvent::Middle && last.x == x && last.y == y) return;
-  }
-  out.push_back(InputEvent(InputEvent::Move, x, y));
-}
-
-void InputMapper::press(double x, double y, uint32_t ms, bool allow_double,
-                        std::vector<InputEvent>& out) {
-  push_move(x, y, out);
-  out.push_back(InputEvent(InputEvent::Press, x, y));
-  if (allow_double && taps_.tap(x, y, ms)) out.push_back(InputEvent(InputEvent::Secondary, x, y));
-}
-
 void InputMapper::handle(const SDL_Event& e, const InputContext& ctx,
                          std::vector<InputEvent>& out) {
   auto logical = [&](double wx, double wy) {
@@ -49,10 +25,7 @@ void InputMapper::handle(const SDL_Event& e, const InputContext& ctx,
     case SDL_QUIT: quit_requested = true; break;
     case SDL_WINDOWEVENT:
       // Leaving the window for another with the button held: the press ends here.
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && (mouse_down_ || finger_down_)) {
-        mouse_down_ = finger_down_ = false;
-        out.push_back(InputEvent(InputEvent::Release, last_x_, last_y_));
-      }
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer_.cancel(out);
       break;
     case SDL_KEYDOWN: {
       SDL_Keycode k = e.key.keysym.sym;
@@ -96,62 +69,37 @@ void InputMapper::handle(const SDL_Event& e, const InputContext& ctx,
       }
       break;
     }
-    case SDL_MOUSEMOTION: {
+    case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // the finger events carry it
-      LogicalPoint p = logical(e.motion.x, e.motion.y);
-      if (!p.inside) {
-        if (!mouse_down_) break;
-        p = clamp_logical(p);  // a drag may run into the bars
-      }
-      push_move(p.x, p.y, out);
+      pointer_.mouse_move(logical(e.motion.x, e.motion.y), out);
       break;
-    }
     case SDL_MOUSEBUTTONDOWN: {
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
-      LogicalPoint p = logical(e.button.x, e.button.y);
-      if (!p.inside) break;  // presses in the letterbox bars are not the game's
-      if (e.button.button == SDL_BUTTON_LEFT) {
-        // A release the window never saw (the button let go elsewhere): end that press first,
-        // so the game never waits for ever for a release.
-        if (mouse_down_) out.push_back(InputEvent(InputEvent::Release, last_x_, last_y_));
-        mouse_down_ = true;
-        press(p.x, p.y, e.button.timestamp, ctx.phone, out);
-      } else if (e.button.button == SDL_BUTTON_RIGHT) {
-        push_move(p.x, p.y, out);
-        out.push_back(InputEvent(InputEvent::Secondary, p.x, p.y));
-      } else if (e.button.button == SDL_BUTTON_MIDDLE) {
-        push_move(p.x, p.y, out);
-        out.push_back(InputEvent(InputEvent::Middle, p.x, p.y));
-      }
+      const LogicalPoint p = logical(e.button.x, e.button.y);
+      if (e.button.button == SDL_BUTTON_LEFT)
+        pointer_.mouse_down(Pointer::Button::Left, p, e.button.timestamp, ctx.phone, out);
+      else if (e.button.button == SDL_BUTTON_RIGHT)
+        pointer_.mouse_down(Pointer::Button::Right, p, e.button.timestamp, ctx.phone, out);
+      else if (e.button.button == SDL_BUTTON_MIDDLE)
+        pointer_.mouse_down(Pointer::Button::Middle, p, e.button.timestamp, ctx.phone, out);
       break;
     }
-    case SDL_MOUSEBUTTONUP: {
-      if (e.button.which == SDL_TOUCH_MOUSEID) break;
-      if (e.button.button != SDL_BUTTON_LEFT || !mouse_down_) break;
-      mouse_down_ = false;
-      LogicalPoint p = clamp_logical(logical(e.button.x, e.button.y));
-      push_move(p.x, p.y, out);
-      out.push_back(InputEvent(InputEvent::Release, p.x, p.y));
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      pointer_.mouse_up(logical(e.button.x, e.button.y), out);
       break;
-    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       // Touch positions are fractions of the window.
-      LogicalPoint p = logical(e.tfinger.x * ctx.win_w, e.tfinger.y * ctx.win_h);
-      if (e.type == SDL_FINGERDOWN) {
-        if (finger_down_ || mouse_down_ || !p.inside) break;  // the first finger is the pointer
-        finger_down_ = true;
-        finger_ = e.tfinger.fingerId;
-        press(p.x, p.y, e.tfinger.timestamp, true, out);
-      } else if (finger_down_ && e.tfinger.fingerId == finger_) {
-        p = clamp_logical(p);
-        push_move(p.x, p.y, out);
-        if (e.type == SDL_FINGERUP) {
-          finger_down_ = false;
-          out.push_back(InputEvent(InputEvent::Release, p.x, p.y));
-        }
-      }
+      const LogicalPoint p = logical(e.tfinger.x * ctx.win_w, e.tfinger.y * ctx.win_h);
+      const int64_t id = e.tfinger.fingerId;
+      if (e.type == SDL_FINGERDOWN)
+        pointer_.finger_down(id, p, e.tfinger.timestamp, out);
+      else if (e.type == SDL_FINGERMOTION)
+        pointer_.finger_move(id, p, out);
+      else
+        pointer_.finger_up(id, p, out);
       break;
     }
     default: break;

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "look/double_tap.h"
+#include "look/pointer.h"
 #include "look/viewport.h"
 #include "runtime/world.h"
 
@@ -29,14 +29,7 @@ class InputMapper {
   bool fullscreen_toggle_requested = false;
 
  private:
-  void press(double x, double y, uint32_t ms, bool allow_double, std::vector<InputEvent>& out);
-  void push_move(double x, double y, std::vector<InputEvent>& out);
-
-  bool mouse_down_ = false;         // a left press went to the game and its release has not
-  double last_x_ = 0, last_y_ = 0;  // the pointer's last position given to the game
-  bool finger_down_ = false;
-  SDL_FingerID finger_ = 0;
-  DoubleTap taps_;
+  Pointer pointer_;
 };
 
 // The printable part of a UTF-8 text (control characters dropped).

@@ -7,96 +7,50 @@ LogicalPoint WebInput::logical(double cx, double cy, const WebInputContext& ctx)
   return window_to_logical(ctx.view, cx, cy, ctx.dpr, ctx.dpr);
 }
 
-void WebInput::push_move(double x, double y, std::vector<InputEvent>& out) {
-  last_x_ = x;
-  last_y_ = y;
-  if (!out.empty()) {
-    InputEvent& last = out.back();
-    // Only the latest position of a run of moves matters.
-    if (last.type == InputEvent::Move) {
-      last.x = x;
-      last.y = y;
-      return;
-    }
-    if (last.type <= InputEvent::Middle && last.x == x && last.y == y) return;
-  }
-  out.push_back(InputEvent(InputEvent::Move, x, y));
-}
-
-void WebInput::press(double x, double y, double ms, bool allow_double,
-                     std::vector<InputEvent>& out) {
-  push_move(x, y, out);
-  out.push_back(InputEvent(InputEvent::Press, x, y));
-  if (allow_double && taps_.tap(x, y, uint32_t(int64_t(ms))))
-    out.push_back(InputEvent(InputEvent::Secondary, x, y));
+// The page's clock in whole milliseconds, as the double tap counts them.
+static uint32_t tick(double ms) {
+  return uint32_t(int64_t(ms));
 }
 
 void WebInput::mouse_down(int button, double cx, double cy, double ms, const WebInputContext& ctx,
                           std::vector<InputEvent>& out) {
-  LogicalPoint p = logical(cx, cy, ctx);
-  if (!p.inside) return;  // presses in the bars beside the game are not the game's
-  if (button == 0) {
-    // A release the page never saw (let go outside the window): end that press first.
-    if (mouse_down_) out.push_back(InputEvent(InputEvent::Release, last_x_, last_y_));
-    mouse_down_ = true;
-    press(p.x, p.y, ms, ctx.phone, out);
-  } else if (button == 2) {
-    push_move(p.x, p.y, out);
-    out.push_back(InputEvent(InputEvent::Secondary, p.x, p.y));
-  } else if (button == 1) {
-    push_move(p.x, p.y, out);
-    out.push_back(InputEvent(InputEvent::Middle, p.x, p.y));
-  }
+  const LogicalPoint p = logical(cx, cy, ctx);
+  if (button == 0)
+    pointer_.mouse_down(Pointer::Button::Left, p, tick(ms), ctx.phone, out);
+  else if (button == 2)
+    pointer_.mouse_down(Pointer::Button::Right, p, tick(ms), ctx.phone, out);
+  else if (button == 1)
+    pointer_.mouse_down(Pointer::Button::Middle, p, tick(ms), ctx.phone, out);
 }
 
 void WebInput::mouse_up(int button, double cx, double cy, const WebInputContext& ctx,
                         std::vector<InputEvent>& out) {
-  if (button != 0 || !mouse_down_) return;
-  mouse_down_ = false;
-  LogicalPoint p = clamp_logical(logical(cx, cy, ctx));
-  push_move(p.x, p.y, out);
-  out.push_back(InputEvent(InputEvent::Release, p.x, p.y));
+  if (button == 0) pointer_.mouse_up(logical(cx, cy, ctx), out);
 }
 
 void WebInput::mouse_move(double cx, double cy, const WebInputContext& ctx,
                           std::vector<InputEvent>& out) {
-  if (finger_down_) return;  // the touch events carry the pointer
-  LogicalPoint p = logical(cx, cy, ctx);
-  if (!p.inside) {
-    if (!mouse_down_) return;
-    p = clamp_logical(p);  // a drag may run into the bars
-  }
-  push_move(p.x, p.y, out);
+  if (pointer_.finger_held()) return;  // the touch events carry the pointer
+  pointer_.mouse_move(logical(cx, cy, ctx), out);
 }
 
 void WebInput::touch_start(long id, double cx, double cy, double ms, const WebInputContext& ctx,
                            std::vector<InputEvent>& out) {
-  LogicalPoint p = logical(cx, cy, ctx);
-  if (finger_down_ || mouse_down_ || !p.inside) return;  // the first finger is the pointer
-  finger_down_ = true;
-  finger_ = id;
-  press(p.x, p.y, ms, true, out);
+  pointer_.finger_down(id, logical(cx, cy, ctx), tick(ms), out);
 }
 
 void WebInput::touch_move(long id, double cx, double cy, const WebInputContext& ctx,
                           std::vector<InputEvent>& out) {
-  if (!finger_down_ || id != finger_) return;
-  LogicalPoint p = clamp_logical(logical(cx, cy, ctx));
-  push_move(p.x, p.y, out);
+  pointer_.finger_move(id, logical(cx, cy, ctx), out);
 }
 
 void WebInput::touch_end(long id, double cx, double cy, const WebInputContext& ctx,
                          std::vector<InputEvent>& out) {
-  if (!finger_down_ || id != finger_) return;
-  touch_move(id, cx, cy, ctx, out);
-  finger_down_ = false;
-  out.push_back(InputEvent(InputEvent::Release, last_x_, last_y_));
+  pointer_.finger_up(id, logical(cx, cy, ctx), out);
 }
 
 void WebInput::cancel(std::vector<InputEvent>& out) {
-  if (!mouse_down_ && !finger_down_) return;
-  mouse_down_ = finger_down_ = false;
-  out.push_back(InputEvent(InputEvent::Release, last_x_, last_y_));
+  pointer_.cancel(out);
 }
 
 bool WebInput::key_down(const WebKey& k, const WebInputContext& ctx, std::vector<InputEvent>& out) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "look/double_tap.h"
+#include "look/pointer.h"
 #include "look/viewport.h"
 #include "runtime/world.h"
 
@@ -50,14 +50,7 @@ class WebInput {
 
  private:
   LogicalPoint logical(double cx, double cy, const WebInputContext& ctx) const;
-  void press(double x, double y, double ms, bool allow_double, std::vector<InputEvent>& out);
-  void push_move(double x, double y, std::vector<InputEvent>& out);
-
-  bool mouse_down_ = false;
-  bool finger_down_ = false;
-  long finger_ = 0;
-  double last_x_ = 0, last_y_ = 0;
-  DoubleTap taps_;
+  Pointer pointer_;
 };
 
 }  // namespace cubi
