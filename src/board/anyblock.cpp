@@ -27,9 +27,6 @@ void any_press(World& w, Entity& e) {
     begin_drag(w, e);
 }
 
-void any_release_over(World&, Entity& e) {
-  e.set(F_obj_istouched, 0);
-}
 void any_release_any(World& w, Entity& e) {
   decide_swipe(w, e);
 }
@@ -68,12 +65,6 @@ void any_end(World& w, Entity& e) {
   if (crack_roll(w, e)) e.set(F_blockbeencracked, 2);
 }
 
-void parent_alarm0(World&, Entity& e) {
-  e.set(F_BlockTimeout, 0);
-}
-void parent_alarm2(World&, Entity& e) {
-  e.set(F_directionmoving, 0);
-}
 void any_middle(World& w, Entity& e) {
   if (w.st.drawinfoonexit == 1) return;  // paused
   w.destroy(e);
@@ -135,24 +126,15 @@ void register_anyblock(Registry& reg) {
   Ids& I = reg.ids<Ids>();
   const Kinds& K = I.K;
   SpriteId spr = I.any_look = reg.define_sprite("spr_anyblock_bonus", 32, 32, 8);
-  reg.define("objanyblockparent", 142)
-      .drawn_on(Layer::Board)
-      .with_solid()
+  define_block_family(reg, "objanyblockparent", 142)
       .on(Ev::Create, parent_create)
       .on(Ev::BeginStep, any_begin)
       .on(Ev::Step, any_step)
       .on(Ev::EndStep, any_end)
       .on(Ev::PressOver, any_press)
-      .on(Ev::ReleaseOver, any_release_over)
       .on(Ev::ReleaseAny, any_release_any)
       .on(Ev::MiddleOver, any_middle)
-      .on(Ev::OutsideRoom, any_outside)
-      .on_alarm(0, parent_alarm0)
-      .on_alarm(2, parent_alarm2)
-      .on_collide(K.block, block_touch)
-      .on_collide(K.any, block_touch)
-      .on_collide(K.breakable, stop_at_obstacle)
-      .on_collide(K.tut_dud, stop_at_obstacle);
+      .on(Ev::OutsideRoom, any_outside);
   reg.define("obj_anyblock_bonus", 129, K.any_parent)
       .with_sprite(spr)
       .with_solid()

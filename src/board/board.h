@@ -139,6 +139,10 @@ void cracked_begin(World& w, Entity& e);
 void cracked_red_alarm1(World& w, Entity& e);
 
 // Registration of each part, called by register_board once every kind id is known.
+// The base kind of a block family (colour blocks, any-blocks): on the board, solid, the end of
+// the start-up wait (alarm 0) and of the tap lock (alarm 2), a release over it, and its stops
+// against blocks, any-blocks and obstacles. The family adds its own events.
+KindDef& define_block_family(Registry& reg, const char* name, int code);
 void register_base(Registry& reg);
 void register_colours(Registry& reg);
 void register_anyblock(Registry& reg);

@@ -113,10 +113,6 @@ void base_press(World& w, Entity& e) {
     begin_drag(w, e);
 }
 
-void base_release_over(World&, Entity& e) {
-  e.set(F_obj_istouched, 0);
-}
-
 void base_release_any(World& w, Entity& e) {
   if (w.st.levellost == 0) decide_swipe(w, e);
 }
@@ -182,12 +178,6 @@ void base_end(World& w, Entity& e) {
   }
 }
 
-void base_alarm0(World&, Entity& e) {
-  e.set(F_BlockTimeout, 0);
-}
-void base_alarm2(World&, Entity& e) {
-  e.set(F_directionmoving, 0);
-}
 void base_middle(World& w, Entity& e) {
   if (ignores_player(w)) return;
   w.destroy(e);
@@ -255,13 +245,6 @@ void block_stop(World& w, Entity& e, Entity& o, Against a) {
 
 void resolve(World& w, Entity& a, Entity& b) {
   block_stop(w, a, b, w.is_a(b, kinds(w).any_parent) ? Against::Any : Against::Block);
-}
-
-void block_vs_breakable(World& w, Entity& e, Entity& brk) {
-  stop_at_obstacle(w, e, brk);
-}
-void block_vs_tut_dud(World& w, Entity& e, Entity& dud) {
-  stop_at_obstacle(w, e, dud);
 }
 
 }  // namespace
@@ -409,25 +392,29 @@ void obstacle_stop(World& w, Entity& e) {
   e.speed = 0;
 }
 
-void register_base(Registry& reg) {
+KindDef& define_block_family(Registry& reg, const char* name, int code) {
   const Kinds& K = reg.ids<Ids>().K;
-  reg.define("obj_block_controler", 116)
+  return reg.define(name, code)
       .drawn_on(Layer::Board)
       .with_solid()
+      .on(Ev::ReleaseOver, [](World&, Entity& e) { e.set(F_obj_istouched, 0); })
+      .on_alarm(0, [](World&, Entity& e) { e.set(F_BlockTimeout, 0); })     // the start-up wait
+      .on_alarm(2, [](World&, Entity& e) { e.set(F_directionmoving, 0); })  // the tap lock
+      .on_collide(K.block, block_touch)
+      .on_collide(K.any, block_touch)
+      .on_collide(K.breakable, stop_at_obstacle)
+      .on_collide(K.tut_dud, stop_at_obstacle);
+}
+
+void register_base(Registry& reg) {
+  define_block_family(reg, "obj_block_controler", 116)
       .on(Ev::Create, base_create)
       .on(Ev::BeginStep, base_begin)
       .on(Ev::Step, base_step)
       .on(Ev::EndStep, base_end)
       .on(Ev::PressOver, base_press)
-      .on(Ev::ReleaseOver, base_release_over)
       .on(Ev::ReleaseAny, base_release_any)
-      .on(Ev::MiddleOver, base_middle)
-      .on_alarm(0, base_alarm0)
-      .on_alarm(2, base_alarm2)
-      .on_collide(K.block, block_touch)
-      .on_collide(K.any, block_touch)
-      .on_collide(K.breakable, block_vs_breakable)
-      .on_collide(K.tut_dud, block_vs_tut_dud);
+      .on(Ev::MiddleOver, base_middle);
 }
 
 }  // namespace cubi::board
