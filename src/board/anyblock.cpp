@@ -39,19 +39,7 @@ void any_begin(World& w, Entity& e) {
 
 void any_step(World& w, Entity& e) {
   const Sounds& S = sounds(w);
-  if (w.st.drawinfoonexit == 0) {
-    e.image_index = w.pointer_over(e) ? 1 : 0;
-    slide_start(w, e);
-    slide_registration(w, e);
-    double bam = e.get(F_blockautomove);
-    if ((bam == 1 || bam == 2) && e.speed > 0) {
-      if (bam == 1)
-        w.pf.effect(Fx::Spark, FxSize::Small, e.x() + 16, e.y() + 15, 0xFFFF00, false);
-      else
-        w.pf.effect(Fx::Spark, FxSize::Small, e.x() + 15, e.y() + 16, 0xFFFF00, true);
-      sfx(w, S.move);
-    }
-  }
+  if (slide_step(w, e, false)) sfx(w, S.move);
   if (is1(e, F_playermovedbloc)) vibrate(w, 34);
 }
 

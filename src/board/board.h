@@ -103,6 +103,10 @@ void begin_drag(World& w, Entity& e);
 void decide_swipe(World& w, Entity& e);
 void slide_start(World& w, Entity& e);
 void slide_registration(World& w, Entity& e);
+// A block's step while the game is not paused: the hover picture, the slide started and
+// registered, and the spark trail behind a slide (a vertical one in front of the entities
+// when asked, a horizontal one always). True while it slides with a trail.
+bool slide_step(World& w, Entity& e, bool vertical_trail_above);
 bool crack_roll(World& w, Entity& e);
 
 // A block of the family or an any-block touching another of them: stops the pair once,

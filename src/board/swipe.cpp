@@ -120,19 +120,7 @@ void base_release_any(World& w, Entity& e) {
 void base_step(World& w, Entity& e) {
   const Sounds& S = sounds(w);
   const Record& st = w.st;
-  if (st.drawinfoonexit == 0) {
-    e.image_index = w.pointer_over(e) ? 1 : 0;
-    slide_start(w, e);
-    slide_registration(w, e);
-    double bam = e.get(F_blockautomove);
-    if ((bam == 1 || bam == 2) && e.speed > 0) {
-      if (bam == 1)
-        w.pf.effect(Fx::Spark, FxSize::Small, e.x() + 16, e.y() + 15, 0xFFFF00, true);
-      else
-        w.pf.effect(Fx::Spark, FxSize::Small, e.x() + 15, e.y() + 16, 0xFFFF00, true);
-      if (st.dumpermode != 1) sfx(w, S.move);
-    }
-  }
+  if (slide_step(w, e, true) && st.dumpermode != 1) sfx(w, S.move);
   w.st.overalscorebak = st.score;
   if (w.pf.is_phone() && e.get(F_droperblocker) != 1) {
     if (is1(e, F_playermovedbloc)) vibrate(w, 34);
@@ -331,6 +319,20 @@ void slide_start(World& w, Entity& e) {
   if (is1(e, F_x_left) && w.place_free(e, e.x() - kProbe, e.y())) w.set_motion(e, kSlideSpeed, 180);
   if (is1(e, F_y_down) && w.place_free(e, e.x(), e.y() + kProbe)) w.set_motion(e, kSlideSpeed, 270);
   if (is1(e, F_y_up) && w.place_free(e, e.x(), e.y() - kProbe)) w.set_motion(e, kSlideSpeed, 90);
+}
+
+bool slide_step(World& w, Entity& e, bool vertical_trail_above) {
+  if (w.st.drawinfoonexit != 0) return false;
+  e.image_index = w.pointer_over(e) ? 1 : 0;
+  slide_start(w, e);
+  slide_registration(w, e);
+  const double bam = e.get(F_blockautomove);
+  if (!((bam == 1 || bam == 2) && e.speed > 0)) return false;
+  if (bam == 1)
+    w.pf.effect(Fx::Spark, FxSize::Small, e.x() + 16, e.y() + 15, 0xFFFF00, vertical_trail_above);
+  else
+    w.pf.effect(Fx::Spark, FxSize::Small, e.x() + 15, e.y() + 16, 0xFFFF00, true);
+  return true;
 }
 
 void slide_registration(World& w, Entity& e) {
