@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "look/keys.h"
+
 namespace cubi {
 
 std::string printable_text(const char* utf8) {
@@ -35,29 +37,25 @@ void InputMapper::handle(const SDL_Event& e, const InputContext& ctx,
         if (!e.key.repeat) fullscreen_toggle_requested = true;
         break;
       }
+      const bool repeat = e.key.repeat != 0;
       if (k == SDLK_ESCAPE || k == SDLK_AC_BACK || sc == SDL_SCANCODE_AC_BACK) {
-        if (!e.key.repeat) out.push_back(InputEvent(InputEvent::Back));
+        push_back_key(repeat, out);
         break;
       }
-      InputEvent ev(InputEvent::KeyPress);
-      ev.shift = e.key.keysym.mod & KMOD_SHIFT;
-      ev.repeat = e.key.repeat != 0;
+      Key key;
       switch (k) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: ev.key = Key::Enter; break;
-        case SDLK_BACKSPACE:
-          if (!ctx.typing && !e.key.repeat) out.push_back(InputEvent(InputEvent::Back));
-          ev.key = Key::Backspace;
-          break;
-        case SDLK_LEFT: ev.key = Key::Left; break;
-        case SDLK_RIGHT: ev.key = Key::Right; break;
-        case SDLK_UP: ev.key = Key::Up; break;
-        case SDLK_DOWN: ev.key = Key::Down; break;
-        case SDLK_SPACE: ev.key = Key::Space; break;
-        case SDLK_TAB: ev.key = Key::Tab; break;
+        case SDLK_KP_ENTER: key = Key::Enter; break;
+        case SDLK_BACKSPACE: key = Key::Backspace; break;
+        case SDLK_LEFT: key = Key::Left; break;
+        case SDLK_RIGHT: key = Key::Right; break;
+        case SDLK_UP: key = Key::Up; break;
+        case SDLK_DOWN: key = Key::Down; break;
+        case SDLK_SPACE: key = Key::Space; break;
+        case SDLK_TAB: key = Key::Tab; break;
         default: return;
       }
-      out.push_back(ev);
+      push_play_key(key, e.key.keysym.mod & KMOD_SHIFT, repeat, ctx.typing, out);
       break;
     }
     case SDL_TEXTINPUT: {

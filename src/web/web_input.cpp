@@ -1,6 +1,8 @@
 // Browser input to game input, with the desktop front end's rules.
 #include "web/web_input.h"
 
+#include "look/keys.h"
+
 namespace cubi {
 
 LogicalPoint WebInput::logical(double cx, double cy, const WebInputContext& ctx) const {
@@ -60,28 +62,27 @@ bool WebInput::key_down(const WebKey& k, const WebInputContext& ctx, std::vector
     return true;
   }
   if (key == "Escape" || key == "GoBack" || key == "BrowserBack") {
-    if (!k.repeat) out.push_back(InputEvent(InputEvent::Back));
+    push_back_key(k.repeat, out);
     return true;
   }
   if (k.ctrl || k.meta) return false;  // the browser's own shortcuts
-  InputEvent ev(InputEvent::KeyPress);
+  Key play;
   if (key == "Enter") {
-    ev.key = Key::Enter;
+    play = Key::Enter;
   } else if (key == "Backspace") {
-    if (!ctx.typing && !k.repeat) out.push_back(InputEvent(InputEvent::Back));
-    ev.key = Key::Backspace;
+    play = Key::Backspace;
   } else if (key == "ArrowLeft") {
-    ev.key = Key::Left;
+    play = Key::Left;
   } else if (key == "ArrowRight") {
-    ev.key = Key::Right;
+    play = Key::Right;
   } else if (key == "ArrowUp") {
-    ev.key = Key::Up;
+    play = Key::Up;
   } else if (key == "ArrowDown") {
-    ev.key = Key::Down;
+    play = Key::Down;
   } else if (key == "Tab") {
-    ev.key = Key::Tab;  // taken: the browser would move its focus off the game
+    play = Key::Tab;  // taken: the browser would move its focus off the game
   } else if (key == " ") {
-    ev.key = Key::Space;
+    play = Key::Space;
   } else {
     // A printable character types into the game's text buffer (a named key is longer than
     // one character: "Shift", "Tab", "F5").
@@ -94,9 +95,7 @@ bool WebInput::key_down(const WebKey& k, const WebInputContext& ctx, std::vector
     out.push_back(t);
     return ctx.typing;
   }
-  ev.shift = k.shift;
-  ev.repeat = k.repeat;
-  out.push_back(ev);
+  push_play_key(play, k.shift, k.repeat, ctx.typing, out);
   if (key == " ") {
     // The space is a key of keyboard play and a typed character both, the key first, as
     // the desktop gets them.
