@@ -118,10 +118,7 @@ void counter_end_step(World& w, Entity&) {
 
 void counter_draw(World& w, Entity&) {
   if (w.st.levellost != 1) return;
-  w.draw_rect(0, 325, 420, 475, kWhite).layer = Layer::Panel;
-  w.draw_text(208, 350, "You are unable to complete", kBlack, HAlign::Center);
-  w.draw_text(208, 372, "the level. better luck next time.", kBlack, HAlign::Center);
-  w.draw_text(208, 425, act_word(w) + " to restart level.", kBlack, HAlign::Center);
+  draw_lost_panel(w, 350, {"You are unable to complete", "the level. better luck next time."}, 425);
 }
 
 void counter_press(World& w, Entity& e) {

@@ -2,6 +2,7 @@
 // the helpers the level rules have in common (free cells, game over, device wording).
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "game/slots.h"
@@ -90,6 +91,10 @@ int custom_level_number(const World& w);
 
 // The tap form of a prompt on a phone, the click form on a desktop.
 std::string act_word(const World& w);
+// The white panel across the board when a level is lost: its lines 22 pixels apart from
+// `top`, and the restart prompt at `restart_y`.
+void draw_lost_panel(World& w, double top, std::initializer_list<const char*> lines,
+                     double restart_y);
 
 // Every block turns into the inert game-over kind, the HUD goes and the high scores follow.
 void game_over(World& w);

@@ -105,11 +105,9 @@ void dumper_alarm0(World& w, Entity& e) {
 
 void dumper_draw(World& w, Entity&) {
   if (w.st.dumplevellost != 1) return;
-  w.draw_rect(0, 325, 420, 475, kWhite).layer = Layer::Panel;
-  w.draw_text(208, 335, "To many blocks have reached", kBlack, HAlign::Center);
-  w.draw_text(208, 357, "the top, you have lost.", kBlack, HAlign::Center);
-  w.draw_text(208, 379, "Better luck next time.", kBlack, HAlign::Center);
-  w.draw_text(208, 430, act_word(w) + " to restart level.", kBlack, HAlign::Center);
+  draw_lost_panel(
+      w, 335, {"To many blocks have reached", "the top, you have lost.", "Better luck next time."},
+      430);
 }
 
 void dumper_press(World& w, Entity& e) {

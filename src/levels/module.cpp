@@ -43,6 +43,17 @@ std::string act_word(const World& w) {
   return w.st.phoneenabled == 1 ? "Tap" : "Click";
 }
 
+void draw_lost_panel(World& w, double top, std::initializer_list<const char*> lines,
+                     double restart_y) {
+  w.draw_rect(0, 325, 420, 475, kWhite).layer = Layer::Panel;
+  double y = top;
+  for (const char* l : lines) {
+    w.draw_text(208, y, l, kBlack, HAlign::Center);
+    y += 22;
+  }
+  w.draw_text(208, restart_y, act_word(w) + " to restart level.", kBlack, HAlign::Center);
+}
+
 void game_over(World& w) {
   const Kinds& K = kinds(w);
   const Screens& SC = screens(w);
