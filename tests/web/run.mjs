@@ -362,6 +362,8 @@ test('a controller through the Gamepad API: the d-pad and A to Play, Start and B
   await padHold(page, ['a'], false);
   const at = await settle(page, 'obj_redblock');
   check(at.x === '352' && at.y === '288', `A with the d-pad right: ${JSON.stringify(at)}`);
+  check(page.log.filter((l) => l === 'log: cubimora: controller Test pad (STANDARD GAMEPAD)').length === 1,
+    `the controller named once on the console: ${page.log.join(' | ')}`);
   return page;
 });
 
