@@ -403,6 +403,52 @@ TEST(LevelCounter, GameOverTurnsEveryBlockInertAndLeavesForTheHighScores) {
   EXPECT_EQ(g.w->screen_name(), "HighScores");
 }
 
+TEST(LevelLost, EachModesPanelSaysItsLinesOverTheBoardWithTheDevicesWord) {
+  struct Line {
+    double y;
+    const char* text;
+  };
+  struct Case {
+    const char* screen;
+    double Record::*mode;
+    double Record::*lost;
+    DeviceKind device;
+    std::vector<Line> lines;
+  } cases[] = {
+      {"room1Maingame",
+       &Record::maingamestarted,
+       &Record::levellost,
+       DeviceKind::Desktop,
+       {{350, "You are unable to complete"},
+        {372, "the level. better luck next time."},
+        {425, "Click to restart level."}}},
+      {"dumperlevel",
+       &Record::dumpermode,
+       &Record::dumplevellost,
+       DeviceKind::Android,
+       {{335, "To many blocks have reached"},
+        {357, "the top, you have lost."},
+        {379, "Better luck next time."},
+        {430, "Tap to restart level."}}},
+  };
+  for (const Case& c : cases) {
+    Game g(21, c.device);
+    g.w->st.*c.mode = 1;
+    g.enter(c.screen);
+    g.frames(2);
+    EXPECT_EQ(g.text_at(208, c.lines.front().y), "") << c.screen << ": no panel before a loss";
+    g.w->st.*c.lost = 1;
+    g.frames(1);
+    for (const Line& l : c.lines) EXPECT_EQ(g.text_at(208, l.y), l.text) << c.screen;
+    // The white panel goes over the play, on the panel layer.
+    bool panel = false;
+    for (const DrawItem& d : g.w->draws())
+      panel = panel || (d.type == DrawItem::Rect && d.layer == Layer::Panel && d.color == kWhite &&
+                        d.x == 0 && d.y == 325 && d.x2 == 420 && d.y2 == 475);
+    EXPECT_TRUE(panel) << c.screen;
+  }
+}
+
 TEST(AnyBlockPlacer, EachPlacedBlockCostsItsShareOfTheBudget) {
   Game g(21);
   Record& st = g.w->st;
