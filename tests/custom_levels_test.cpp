@@ -16,31 +16,14 @@
 #include "progress/custom_levels_solver.h"
 #include "runtime/world.h"
 #include "sim/script.h"
+#include "sim_game.h"
 #include "state/startup.h"
 
 namespace cubi {
 namespace {
 
-struct Game {
-  std::unique_ptr<ScriptHost> host;
-  World* w;
-  explicit Game(DeviceKind device = DeviceKind::Desktop) {
-    SimSetup s;
-    s.device = device;
-    s.record_events = false;
-    host = make_headless_host(s);
-    w = &host->world();
-    startup_routine(*w);
-  }
-  KindId kind(const std::string& name) const {
-    KindId k = w->reg().find_kind(name);
-    EXPECT_NE(k, kNoKind) << name;
-    return k;
-  }
-  void enter(const std::string& screen) { w->enter_screen_now(w->reg().find_screen(screen)); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) w->step({});
-  }
+struct Game : SimGame {
+  explicit Game(DeviceKind device = DeviceKind::Desktop) : SimGame(sim_setup(device, 1, false)) {}
   void input(InputEvent::Type t, double x, double y) { w->step({InputEvent(t, x, y)}); }
   void press_release(double x, double y) {
     input(InputEvent::Press, x, y);

@@ -12,41 +12,15 @@
 
 #include "runtime/world.h"
 #include "sim/script.h"
+#include "sim_game.h"
 #include "state/startup.h"
 
 namespace cubi {
 namespace {
 
-struct Game {
-  std::unique_ptr<ScriptHost> host;
-  World* w;
-  explicit Game(uint64_t seed, DeviceKind device = DeviceKind::Desktop) {
-    SimSetup s;
-    s.seed = seed;
-    s.device = device;
-    s.record_events = false;
-    host = make_headless_host(s);
-    w = &host->world();
-    w->pf.recording = false;
-    startup_routine(*w);
-  }
-  KindId kind(const char* name) const {
-    KindId k = w->reg().find_kind(name);
-    EXPECT_NE(k, kNoKind) << name;
-    return k;
-  }
-  void enter(const char* screen) { w->enter_screen_now(w->reg().find_screen(screen)); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) w->step({});
-  }
-  // The texts drawn in the last frame at (x, y).
-  std::string text_at(double x, double y) const {
-    std::string out;
-    for (const DrawItem& d : w->draws())
-      if (d.type == DrawItem::Text && d.x == x && d.y == y)
-        out += (out.empty() ? "" : "|") + d.text;
-    return out;
-  }
+struct Game : SimGame {
+  explicit Game(uint64_t seed, DeviceKind device = DeviceKind::Desktop)
+      : SimGame(sim_setup(device, seed, false)) {}
 };
 
 const char* const kColourKinds[6] = {"obj_redblock",    "obj_lightblueblock", "obj_greenblock",

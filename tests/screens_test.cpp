@@ -9,35 +9,20 @@
 
 #include "runtime/world.h"
 #include "sim/script.h"
+#include "sim_game.h"
 #include "state/startup.h"
 
 namespace cubi {
 namespace {
 
-struct Game {
-  std::unique_ptr<ScriptHost> host;
-  World* w;
-  explicit Game(DeviceKind device = DeviceKind::Desktop, uint64_t seed = 3) {
-    SimSetup s;
-    s.seed = seed;
-    s.device = device;
-    host = make_headless_host(s);
-    w = &host->world();
-    startup_routine(*w);
-  }
-  KindId kind(const char* name) const {
-    KindId k = w->reg().find_kind(name);
-    EXPECT_NE(k, kNoKind) << name;
-    return k;
-  }
+struct Game : SimGame {
+  explicit Game(DeviceKind device = DeviceKind::Desktop, uint64_t seed = 3)
+      : SimGame(sim_setup(device, seed)) {}
   int count(const char* name) const { return w->count(kind(name)); }
   Entity* find(const char* name) const { return w->first(kind(name)); }
-  void enter(const char* screen) {
-    w->enter_screen_now(w->reg().find_screen(screen));
+  void enter(const std::string& screen) {
+    SimGame::enter(screen);
     w->pf.events.clear();
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) w->step({});
   }
   // A press and release in the middle of the oldest entity of the kind; runs that frame.
   void press(const char* name) {
@@ -49,17 +34,6 @@ struct Game {
   }
   void back() { w->step({InputEvent(InputEvent::Back)}); }
   std::string screen() const { return w->screen_name(); }
-  std::vector<std::string> texts() const {
-    std::vector<std::string> out;
-    for (const DrawItem& d : w->draws())
-      if (d.type == DrawItem::Text) out.push_back(d.text);
-    return out;
-  }
-  bool drew(const std::string& text) const {
-    for (const std::string& t : texts())
-      if (t == text) return true;
-    return false;
-  }
   // Sprites drawn last frame at (x, y), by name.
   std::vector<std::string> sprites_at(double x, double y) const {
     std::vector<std::string> out;

@@ -10,28 +10,17 @@
 
 #include "runtime/world.h"
 #include "sim/script.h"
+#include "sim_game.h"
 #include "state/startup.h"
 
 namespace cubi {
 namespace {
 
-struct Game {
-  std::unique_ptr<ScriptHost> host;
-  World* w;
-  explicit Game(DeviceKind device = DeviceKind::Desktop) {
-    SimSetup s;
-    s.device = device;
-    host = make_headless_host(s);
-    w = &host->world();
-    startup_routine(*w);
-  }
-  KindId kind(const char* name) const { return w->reg().find_kind(name); }
-  void enter(const char* screen) {
-    if (std::string(screen) == "tutorial_room") w->st.tutorial = 1;  // as its button sets it
-    w->enter_screen_now(w->reg().find_screen(screen));
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) w->step({});
+struct Game : SimGame {
+  explicit Game(DeviceKind device = DeviceKind::Desktop) : SimGame(sim_setup(device)) {}
+  void enter(const std::string& screen) {
+    if (screen == "tutorial_room") w->st.tutorial = 1;  // as its button sets it
+    SimGame::enter(screen);
   }
   void tap() {
     w->step({InputEvent(InputEvent::Press, 208, 100)});
@@ -42,17 +31,6 @@ struct Game {
   void to_step(int step) {
     for (int i = 0; i < 40 && w->st.tutinfo < step; ++i) tap();
     ASSERT_EQ(w->st.tutinfo, step);
-  }
-  std::vector<std::string> texts() const {
-    std::vector<std::string> out;
-    for (const DrawItem& d : w->draws())
-      if (d.type == DrawItem::Text) out.push_back(d.text);
-    return out;
-  }
-  bool drew(const std::string& t) const {
-    for (const std::string& s : texts())
-      if (s == t) return true;
-    return false;
   }
   int count(PfEvent::Type t, const std::string& s = "") {
     int n = 0;
