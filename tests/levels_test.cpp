@@ -21,6 +21,15 @@ namespace {
 struct Game : SimGame {
   explicit Game(uint64_t seed, DeviceKind device = DeviceKind::Desktop)
       : SimGame(sim_setup(device, seed, false)) {}
+  // A level of a mode ("main", "dumper", "clock", "score" or "sandbox"), the others off.
+  void play(const std::string& mode) {
+    w->st.maingamestarted = mode == "main";
+    w->st.dumpermode = mode == "dumper";
+    w->st.beatclock = mode == "clock";
+    w->st.beatscore = mode == "score";
+    w->st.sandboxmode = mode == "sandbox";
+    enter(mode == "dumper" ? "dumperlevel" : "room1Maingame");
+  }
 };
 
 const char* const kColourKinds[6] = {"obj_redblock",    "obj_lightblueblock", "obj_greenblock",
@@ -201,12 +210,7 @@ TEST(LevelSummary, TimeRowAndTotalByMode) {
     Game g(14);
     Record& st = g.w->st;
     const std::string m = c.mode;
-    st.maingamestarted = m == "main";
-    st.dumpermode = m == "dumper";
-    st.beatclock = m == "clock";
-    st.beatscore = m == "score";
-    st.sandboxmode = m == "sandbox";
-    g.enter(m == "dumper" ? "dumperlevel" : "room1Maingame");
+    g.play(m);
     st.closesummory = 1;
     st.maingameclock = 45;
     st.timescore = 12;
@@ -236,12 +240,7 @@ TEST(LevelController, TimeFieldByMode) {
     Game g(15);
     Record& st = g.w->st;
     const std::string m = c.mode;
-    st.maingamestarted = m == "main";
-    st.dumpermode = m == "dumper";
-    st.beatclock = m == "clock";
-    st.beatscore = m == "score";
-    st.sandboxmode = m == "sandbox";
-    g.enter(m == "dumper" ? "dumperlevel" : "room1Maingame");
+    g.play(m);
     st.maingameclock = 17;
     st.beatclocktime = 99;
     st.clockcounter = 0;

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 
 #include "game/modules.h"
 #include "look/raster.h"
 #include "look/stb_text.h"
+#include "nonsense_draws.h"
 #include "platform/fs_storage.h"
 #include "platform/headless.h"
 #include "runtime/world.h"
@@ -232,19 +232,7 @@ TEST_F(Compose, NonsenseInTheDrawingListDrawsNothing) {
   w_->enter_screen_now(w_->reg().find_screen("main_menu"));
   step();
   uint32_t before = pixel(15, 305);
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
-  SpriteId block = w_->reg().find_sprite("spr_redblock");
-  struct Bad {
-    double x, y, sx;
-  } bad[] = {{nan, 290, 1}, {0, inf, 1}, {0, 290, nan}, {1e300, 290, 1}, {0, 290, -inf}};
-  for (const Bad& b : bad) {
-    w_->draw_sprite(block, 0, b.x, b.y, b.sx, 1);
-    w_->draw_rect(b.x, b.y, b.x + 30 * b.sx, b.y + 30, 0xFF0000);
-    w_->draw_text(b.x, b.y, "nonsense", 0xFF0000, HAlign::Left, VAlign::Top, Font::Normal, b.sx);
-  }
-  w_->draw_sprite(block, 99, 200, 290);  // a frame it does not have: the last one, drawn
-  w_->draw_text(0, 0, "\xff\xfe broken UTF-8 \xc3", 0xFFFFFF);
+  draw_nonsense(*w_);
   w_->draw_sprite(kNoSprite, 0, 10, 10).plain = true;  // nothing drawn, nothing kept
   uint32_t red = pixel(216, 306);
   EXPECT_GT(int(red >> 16), int((red >> 8) & 255) + 40) << std::hex << red;
