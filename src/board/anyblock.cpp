@@ -8,14 +8,7 @@ namespace cubi::board {
 namespace {
 
 void parent_create(World& w, Entity& e) {
-  const Kinds& K = kinds(w);
-  // A plain entity of the base kind parks below the board, like the colour blocks' one.
-  w.set_pos(e, 0, 640);
-  reset_block_fields(w, e, false, false);
-  w.set_alarm(e, 0, 5);
-  w.snap(e);
-  e.set(F_BlockTimeout, 1);
-  w.create(K.menu, e.x(), e.y());
+  park_plain_block(w, e, false);
 }
 
 void any_press(World& w, Entity& e) {

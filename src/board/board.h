@@ -147,6 +147,10 @@ void cracked_red_alarm1(World& w, Entity& e);
 // the start-up wait (alarm 0) and of the tap lock (alarm 2), a release over it, and its stops
 // against blocks, any-blocks and obstacles. The family adds its own events.
 KindDef& define_block_family(Registry& reg, const char* name, int code);
+// A plain entity of a family's base kind takes no part in play: it parks below the board
+// and brings the in-game menu along. A colour family's also clears its crack-fall and drop
+// fields.
+void park_plain_block(World& w, Entity& e, bool colour);
 void register_base(Registry& reg);
 void register_colours(Registry& reg);
 void register_anyblock(Registry& reg);

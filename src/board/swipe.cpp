@@ -76,12 +76,7 @@ void base_create(World& w, Entity& e) {
   // The plain base entity: it takes no part in play and parks below the board.
   if (!w.pf.network_connected() && !w.exists(K.credits)) w.create(K.credits, 158, 32);
   e.set(F_droperblocker, 0);
-  w.set_pos(e, 0, 640);
-  reset_block_fields(w, e, true, true);
-  w.set_alarm(e, 0, 5);
-  w.snap(e);
-  e.set(F_BlockTimeout, 1);
-  w.create(K.menu, e.x(), e.y());
+  park_plain_block(w, e, true);
 }
 
 void base_press(World& w, Entity& e) {
@@ -238,6 +233,15 @@ void resolve(World& w, Entity& a, Entity& b) {
 }  // namespace
 
 // ---- shared helpers
+
+void park_plain_block(World& w, Entity& e, bool colour) {
+  w.set_pos(e, 0, 640);
+  reset_block_fields(w, e, colour, colour);
+  w.set_alarm(e, 0, 5);
+  w.snap(e);
+  e.set(F_BlockTimeout, 1);
+  w.create(kinds(w).menu, e.x(), e.y());
+}
 
 void reset_block_fields(World&, Entity& e, bool with_movecracked, bool with_droperblocker) {
   for (FieldId f :
