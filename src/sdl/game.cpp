@@ -185,6 +185,7 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
                             : std::make_unique<FrameRenderer>(g->sdl_renderer_, reg, g->fonts_);
   if (!g->renderer_->init(error)) return nullptr;
   g->renderer_->drop_uploaded_pixels();
+  g->renderer_->prepare_window();
 
   // The window's icon, drawn by the same code as the blocks.
   Canvas icon = g->renderer_->compositor().painter().app_icon(64);
@@ -259,6 +260,7 @@ bool Game::fullscreen() const {
 
 void Game::toggle_fullscreen() {
   bool full = fullscreen();
+  renderer_->settle_window();
   if (!full) windowed_ = window_rect();  // what leaving full screen again comes back to
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   // Out of full screen the window takes its own size and place again at once. Without a
@@ -312,7 +314,7 @@ void Game::show_frame(bool force) {
     }
   }
   bool drawn = renderer_->render(*world_, particles_, force || exposed_ || !rendered_);
-  if (drawn || exposed_) renderer_->present(exposed_);
+  if (drawn || exposed_ || renderer_->present_pending()) renderer_->present(exposed_);
   exposed_ = false;
   rendered_ = true;
   pacing_.shown(ms_since_start());

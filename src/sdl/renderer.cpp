@@ -2,6 +2,7 @@
 #include "sdl/renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace cubi {
 
@@ -22,6 +23,7 @@ FrameRenderer::FrameRenderer(SDL_Renderer* r, SDL_Surface* screen, SDL_Window* w
 }
 
 FrameRenderer::~FrameRenderer() {
+  settle_window();
   stop_painter();
   comp_.reset();  // every texture goes while the renderer is still there
   comp_.set_release(nullptr);
@@ -269,13 +271,49 @@ void FrameRenderer::present(bool whole) {
   SDL_RenderPresent(r_);
 }
 
+void FrameRenderer::bring_in(SDL_Surface* out) {
+  settle_window();
+  fresh_pixels_ = out->pixels;
+  fresh_w_ = out->w;
+  fresh_h_ = out->h;
+  if (!out->pixels || out->h <= 0 || SDL_MUSTLOCK(out)) return;
+  touched_ = false;
+  toucher_ = std::thread([this, p = out->pixels, n = size_t(out->pitch) * size_t(out->h)] {
+    std::memset(p, 0, n);
+    touched_ = true;
+  });
+}
+
+void FrameRenderer::prepare_window() {
+  if (!window_ || !surface_) return;
+  if (SDL_Surface* out = SDL_GetWindowSurface(window_)) bring_in(out);
+}
+
+void FrameRenderer::settle_window() {
+  if (toucher_.joinable()) toucher_.join();
+}
+
 // The changed boxes of the screen surface into the window's surface, and only those rectangles
 // of the window sent on to the display.
 void FrameRenderer::show_surface(bool whole) {
   if (!window_) return;
+  // A new surface still being brought in waits, what changed meanwhile kept for the next
+  // try; but the first picture is shown as soon as it can be.
+  const bool first = shown_w_ == 0;
+  if (toucher_.joinable() && !touched_ && !first) {
+    unshown_whole_ = unshown_whole_ || whole;
+    return;
+  }
+  settle_window();
   SDL_RenderFlush(r_);  // the queued drawing reaches the surface
   SDL_Surface* out = SDL_GetWindowSurface(window_);
   if (!out) return;
+  if (out->pixels != fresh_pixels_ || out->w != fresh_w_ || out->h != fresh_h_) {
+    bring_in(out);  // a new surface (the window resized): shown whole once it is in
+    unshown_whole_ = true;
+    if (!first) return;
+    settle_window();
+  }
   const Viewport v = fit_viewport(out->w, out->h);
   whole = whole || unshown_whole_ || v.x != view_.x || v.y != view_.y || v.w != view_.w ||
           v.h != view_.h || out->w != shown_w_ || out->h != shown_h_;

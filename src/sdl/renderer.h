@@ -59,6 +59,15 @@ class FrameRenderer {
   // a test that rasterises the same compositor's frames too keeps them).
   void drop_uploaded_pixels() { drop_pixels_ = true; }
 
+  // The window's surface, made now, its memory brought in on a thread of its own: the first
+  // time a large window's fresh surface is written costs more than a frame. A surface made
+  // later (the window resized) is brought in the same way, its picture shown a frame later.
+  void prepare_window();
+  // Waits for that (before anything that may free the window's surface).
+  void settle_window();
+  // A picture waits for a new surface: present again, even with nothing new drawn.
+  bool present_pending() const { return toucher_.joinable(); }
+
   const Viewport& viewport() const { return view_; }
   Viewport current_viewport() const;
   Compositor& compositor() { return comp_; }
@@ -85,6 +94,12 @@ class FrameRenderer {
   bool unshown_whole_ = true;
   WindowPicture picture_;
   int shown_w_ = 0, shown_h_ = 0;  // the window surface's size at the last present
+  // The window surface last brought in, and the thread bringing one in.
+  void* fresh_pixels_ = nullptr;
+  int fresh_w_ = 0, fresh_h_ = 0;
+  std::thread toucher_;
+  std::atomic<bool> touched_{true};
+  void bring_in(SDL_Surface* out);
   std::vector<SDL_Rect> written_;
   // The backdrop layers drawn once for as long as they stand still.
   SDL_Texture* backdrop_cache_ = nullptr;

@@ -172,6 +172,58 @@ TEST_F(Render, BoxByBoxIsTheWholePicture) {
   EXPECT_EQ(quiet, 150) << "a frame drawn twice drew something the second time";
 }
 
+// The picture in a window of its own (SDL's offscreen one): shown at once the first time, and
+// once the window is resized, on the present after its new surface is in, whole, stretched.
+TEST_F(Render, AResizedWindowShowsTheWholePictureOnceItsSurfaceIsIn) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+  struct Window {
+    SDL_Window* w = SDL_CreateWindow("test", 0, 0, 416, 672, 0);
+    ~Window() {
+      if (w) SDL_DestroyWindow(w);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+  } win;
+  ASSERT_TRUE(win.w) << SDL_GetError();
+  Screen screen(fonts_);
+  ASSERT_TRUE(screen.fr);
+  FrameRenderer fr(screen.r, screen.s, win.w, game_registry(), fonts_);
+  std::string error;
+  ASSERT_TRUE(fr.init(error)) << error;
+  w_->enter_screen_now(w_->reg().find_screen("main_menu"));
+  step();
+  fr.prepare_window();
+  ASSERT_TRUE(fr.render(*w_, fx_, true));
+  fr.present(true);
+  EXPECT_FALSE(fr.present_pending());
+  // Every shown pixel is the screen's at `k` window pixels a logical one.
+  auto shows_screen = [&](int k) {
+    SDL_Surface* out = SDL_GetWindowSurface(win.w);
+    if (!out || out->w != 416 * k || out->h != 672 * k) return ::testing::AssertionFailure();
+    SDL_RenderFlush(screen.r);
+    for (int y = 0; y < 672; y += 7)
+      for (int x = 0; x < 416; x += 5) {
+        Uint32 want = static_cast<const Uint32*>(
+            screen.s->pixels)[size_t(y) * size_t(screen.s->pitch / 4) + size_t(x)];
+        Uint32 got = static_cast<const Uint32*>(
+            out->pixels)[size_t(y * k + k / 2) * size_t(out->pitch / 4) + size_t(x * k + k / 2)];
+        if ((got & 0xFFFFFF) != (want & 0xFFFFFF))
+          return ::testing::AssertionFailure()
+                 << "at " << x << "," << y << std::hex << ": " << got << " for " << want;
+      }
+    return ::testing::AssertionSuccess();
+  };
+  EXPECT_TRUE(shows_screen(1));
+  SDL_SetWindowSize(win.w, 832, 1344);
+  SDL_PumpEvents();
+  fr.present(false);  // the new surface is brought in first
+  EXPECT_TRUE(fr.present_pending());
+  fr.settle_window();
+  fr.present(false);
+  EXPECT_FALSE(fr.present_pending());
+  EXPECT_TRUE(shows_screen(2));
+}
+
 TEST_F(Render, BlocksAndRectanglesLandWhereTheGameDrawsThem) {
   w_->enter_screen_now(w_->reg().find_screen("main_menu"));
   w_->enter_screen_now(w_->reg().find_screen("room1Maingame"));
