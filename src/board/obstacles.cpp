@@ -48,6 +48,19 @@ void tut_dud_middle(World& w, Entity& e) {
   w.destroy(e);
 }
 
+// An obstacle on the board: a solid cell with its picture, which answers a block of either
+// family running into it.
+KindDef& define_obstacle(Registry& reg, const char* name, int code, const char* sprite, int frames,
+                         CollideHandler touch) {
+  const Kinds& K = reg.ids<Ids>().K;
+  return reg.define(name, code)
+      .drawn_on(Layer::Board)
+      .with_sprite(reg.define_sprite(sprite, 32, 32, frames))
+      .with_solid()
+      .on_collide(K.block, touch)
+      .on_collide(K.any, touch);
+}
+
 }  // namespace
 
 void breakable_hit(World& w, Entity& b) {
@@ -75,37 +88,16 @@ void breakable_hit(World& w, Entity& b) {
 }
 
 void register_obstacles(Registry& reg) {
-  const Kinds& K = reg.ids<Ids>().K;
   reg.define("obj_gameoverblock", 130).with_solid().drawn_on(Layer::Board);
-  reg.define("objDud_block", 138)
-      .drawn_on(Layer::Board)
-      .with_sprite(reg.define_sprite("spr_dud_block", 32, 32, 1))
-      .with_solid()
-      .on_collide(K.block, dud_touch)
-      .on_collide(K.any, dud_touch);
-  reg.define("objbreakable_block", 139)
-      .drawn_on(Layer::Board)
-      .with_sprite(reg.define_sprite("sprbreakable_block", 32, 32, 5))
-      .with_solid()
+  define_obstacle(reg, "objDud_block", 138, "spr_dud_block", 1, dud_touch);
+  define_obstacle(reg, "objbreakable_block", 139, "sprbreakable_block", 5, breakable_touch)
       .on(Ev::Create, breakable_create)
       .on_alarm(0, breakable_alarm0)
       .on_alarm(1, breakable_alarm1)
-      .on_alarm(2, breakable_alarm2)
-      .on_collide(K.block, breakable_touch)
-      .on_collide(K.any, breakable_touch);
-  reg.define("obj_endblock", 140)
-      .drawn_on(Layer::Board)
-      .with_sprite(reg.define_sprite("spr_endblock", 32, 32, 1))
-      .with_solid()
-      .on_collide(K.block, end_touch)
-      .on_collide(K.any, end_touch);
-  reg.define("objTut_dud_block", 156)
-      .drawn_on(Layer::Board)
-      .with_sprite(reg.define_sprite("spr_tut_dud_block", 32, 32, 2))
-      .with_solid()
-      .on(Ev::MiddleOver, tut_dud_middle)
-      .on_collide(K.block, tut_dud_touch)
-      .on_collide(K.any, tut_dud_touch);
+      .on_alarm(2, breakable_alarm2);
+  define_obstacle(reg, "obj_endblock", 140, "spr_endblock", 1, end_touch);
+  define_obstacle(reg, "objTut_dud_block", 156, "spr_tut_dud_block", 2, tut_dud_touch)
+      .on(Ev::MiddleOver, tut_dud_middle);
 }
 
 }  // namespace cubi::board
