@@ -26,15 +26,20 @@ void probe_step(World& w, Entity& e) {
   benchmark::DoNotOptimize(hits);
 }
 
+// The one kind these benchmarks play with: a solid 32-pixel block making a block's box tests.
+void define_probe_block(Registry& reg) {
+  SpriteId s = reg.define_sprite("spr_block", 32, 32);
+  g_block = reg.kind("block");
+  reg.define("block").with_sprite(s).with_solid().on(Ev::Step, probe_step);
+  reg.finalize();
+}
+
 struct Board {
   Registry reg;
   HeadlessSound sound{reg};
   std::unique_ptr<World> w;
   explicit Board(bool plain) {
-    SpriteId s = reg.define_sprite("spr_block", 32, 32);
-    g_block = reg.kind("block");
-    reg.define("block").with_sprite(s).with_solid().on(Ev::Step, probe_step);
-    reg.finalize();
+    define_probe_block(reg);
     Platform pf;
     pf.sound = &sound;
     w = std::make_unique<World>(reg, pf, 1);
@@ -46,19 +51,20 @@ struct Board {
   }
 };
 
-void BM_FullBoardFrame_Index(benchmark::State& state) {
-  Board b(false);
+void full_board_frames(benchmark::State& state, bool plain, const char* label) {
+  Board b(plain);
   std::vector<InputEvent> none;
   for (auto _ : state) b.w->step(none);
-  state.SetLabel("goal < 50 us/frame");
+  state.SetLabel(label);
+}
+
+void BM_FullBoardFrame_Index(benchmark::State& state) {
+  full_board_frames(state, false, "goal < 50 us/frame");
 }
 BENCHMARK(BM_FullBoardFrame_Index)->Unit(benchmark::kMicrosecond);
 
 void BM_FullBoardFrame_PlainScan(benchmark::State& state) {
-  Board b(true);
-  std::vector<InputEvent> none;
-  for (auto _ : state) b.w->step(none);
-  state.SetLabel("baseline: index should be several times faster");
+  full_board_frames(state, true, "baseline: index should be several times faster");
 }
 BENCHMARK(BM_FullBoardFrame_PlainScan)->Unit(benchmark::kMicrosecond);
 
@@ -71,10 +77,7 @@ enum class Where { Inside, Outside, Scattered };
 void index_spread(benchmark::State& state, Where where) {
   Registry reg;
   HeadlessSound sound{reg};
-  SpriteId s = reg.define_sprite("spr_block", 32, 32);
-  g_block = reg.kind("block");
-  reg.define("block").with_sprite(s).with_solid().on(Ev::Step, probe_step);
-  reg.finalize();
+  define_probe_block(reg);
   Platform pf;
   pf.sound = &sound;
   World w(reg, pf, 1);
