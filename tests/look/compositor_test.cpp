@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "frame_scenes.h"
 #include "game/modules.h"
 #include "look/raster.h"
 #include "look/stb_text.h"
-#include "nonsense_draws.h"
 #include "platform/fs_storage.h"
 #include "platform/headless.h"
 #include "runtime/world.h"
@@ -200,21 +200,15 @@ TEST_F(Compose, DriftMovesTheOverlaysButNotTheKeptBackdrop) {
 }
 
 TEST_F(Compose, TheRasterPutsBlocksAndRectanglesWhereTheGameDrawsThem) {
-  w_->enter_screen_now(w_->reg().find_screen("main_menu"));
-  w_->enter_screen_now(w_->reg().find_screen("room1Maingame"));
-  for (const auto& up : w_->entities())
-    if (up->alive && w_->reg().def(up->kind).name != "obj_endblock") w_->remove_silently(*up);
-  w_->create(w_->reg().find_kind("obj_greenblock"), 160, 320);
+  lone_green_block(*w_);
   step();
   uint32_t c = pixel(176, 336 + 6);
   EXPECT_EQ(width_, 416);
   EXPECT_EQ(height_, 672);
   EXPECT_EQ(rgba_.size(), size_t(416 * 672 * 4));
-  int r = int(c >> 16), g = int((c >> 8) & 255), b = int(c & 255);
-  EXPECT_GT(g, r + 40) << std::hex << c;
-  EXPECT_GT(g, b + 40) << std::hex << c;
+  EXPECT_TRUE(clearly_green(c)) << std::hex << c;
   uint32_t o = pixel(150, 336);
-  EXPECT_FALSE(int((o >> 8) & 255) > int(o >> 16) + 40 && int((o >> 8) & 255) > int(o & 255) + 40);
+  EXPECT_FALSE(clearly_green(o)) << std::hex << o;
   // A rectangle covers both its corners, in its colour.
   w_->draw_rect(300, 100, 310, 110, 0x123456);
   EXPECT_EQ(pixel(300, 100), 0x123456u);

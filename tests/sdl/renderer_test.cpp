@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "../look/nonsense_draws.h"
+#include "../look/frame_scenes.h"
 #include "game/modules.h"
 #include "look/particles.h"
 #include "look/stb_text.h"
@@ -225,20 +225,14 @@ TEST_F(Render, AResizedWindowShowsTheWholePictureOnceItsSurfaceIsIn) {
 }
 
 TEST_F(Render, BlocksAndRectanglesLandWhereTheGameDrawsThem) {
-  w_->enter_screen_now(w_->reg().find_screen("main_menu"));
-  w_->enter_screen_now(w_->reg().find_screen("room1Maingame"));
-  for (const auto& up : w_->entities())
-    if (up->alive && w_->reg().def(up->kind).name != "obj_endblock") w_->remove_silently(*up);
-  w_->create(w_->reg().find_kind("obj_greenblock"), 160, 320);
+  lone_green_block(*w_);
   step();
   ASSERT_TRUE(fr_->render(*w_, fx_, true));
   Uint32 c = pixel(176, 336 + 6);
-  int r = int(c >> 16), g = int((c >> 8) & 255), b = int(c & 255);
-  EXPECT_GT(g, r + 40) << std::hex << c;
-  EXPECT_GT(g, b + 40) << std::hex << c;
+  EXPECT_TRUE(clearly_green(c)) << std::hex << c;
   // Just outside the block: not green.
   Uint32 o = pixel(150, 336);
-  EXPECT_FALSE(int((o >> 8) & 255) > int(o >> 16) + 40 && int((o >> 8) & 255) > int(o & 255) + 40);
+  EXPECT_FALSE(clearly_green(o)) << std::hex << o;
 }
 
 TEST_F(Render, NonsenseInTheDrawingListDrawsNothing) {
