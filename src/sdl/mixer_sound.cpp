@@ -282,7 +282,8 @@ class MixerSound : public SoundOut {
   // ---- music as streams (the device takes 16-bit stereo) ----
 
   // Frames the feeder keeps mixed ahead of playback, and how often it looks.
-  static constexpr size_t kAheadFrames = 16384;  // 0.37 s at 44.1 kHz, topped up every 40 ms
+  // (in whole pieces: each piece costs a pass over the track's plan, however short it is)
+  static constexpr size_t kAheadFrames = 16384;  // 0.37 s at 44.1 kHz, topped up every 100 ms
   static constexpr size_t kPiece = 1024;
 
   void start_streams(int rate) {
@@ -326,7 +327,7 @@ class MixerSound : public SoundOut {
         std::unique_lock<std::mutex> g(feed_m_);
         if (quit_) return;
         // Nothing playing: sleep until a start; else top up again well before the ring runs dry.
-        feed_cv_.wait_for(g, std::chrono::milliseconds(any ? 40 : 500),
+        feed_cv_.wait_for(g, std::chrono::milliseconds(any ? 100 : 500),
                           [this] { return quit_ || wake_; });
         wake_ = false;
       }
@@ -371,6 +372,7 @@ class MixerSound : public SoundOut {
           room = kAheadFrames - t.fill;
         }
         size_t n = std::min(room, kPiece);
+        if (t.loop && n < kPiece) break;
         if (!t.loop) n = std::min(n, N - std::min(N, t.produced));
         if (n == 0) break;
         t.stream->render(piece, n);
