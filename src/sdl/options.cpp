@@ -36,6 +36,41 @@ const char* version_text() {
   return "cubimora " CUBIMORA_VERSION "\n";
 }
 
+namespace {
+
+// The options that take no value: each switches one thing on.
+struct Flag {
+  const char* name;
+  bool Options::*on;
+};
+constexpr Flag kFlags[] = {{"--help", &Options::help},
+                           {"-h", &Options::help},
+                           {"--version", &Options::version},
+                           {"--frame-stats", &Options::frame_stats},
+                           {"--fullscreen", &Options::fullscreen}};
+
+// The options whose value is kept as given: `what` names it in messages, and an empty one is
+// refused where the option cannot do without it.
+struct Text {
+  const char* name;
+  const char* what;
+  std::string Options::*into;
+  bool required;
+};
+constexpr Text kTexts[] = {{"--save-dir", "a directory", &Options::save_dir, true},
+                           {"--screen", "a screen name", &Options::screen, false},
+                           {"--art-sheet", "a file", &Options::art_sheet, false},
+                           {"--script", "a file", &Options::script, true}};
+
+template <class Row, size_t N>
+const Row* find_option(const Row (&rows)[N], const std::string& name) {
+  for (const Row& r : rows)
+    if (name == r.name) return &r;
+  return nullptr;
+}
+
+}  // namespace
+
 bool parse_options(const std::vector<std::string>& args, Options& o, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
     std::string a = args[i];
@@ -65,18 +100,16 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
       }
       return true;
     };
-    if (a == "--help" || a == "-h") {
+    if (const Flag* f = find_option(kFlags, a)) {
       if (!no_value()) return false;
-      o.help = true;
-    } else if (a == "--version") {
-      if (!no_value()) return false;
-      o.version = true;
-    } else if (a == "--frame-stats") {
-      if (!no_value()) return false;
-      o.frame_stats = true;
-    } else if (a == "--fullscreen") {
-      if (!no_value()) return false;
-      o.fullscreen = true;
+      o.*(f->on) = true;
+    } else if (const Text* t = find_option(kTexts, a)) {
+      if (!take(t->what)) return false;
+      if (t->required && value.empty()) {
+        error = a + " needs " + t->what;
+        return false;
+      }
+      o.*(t->into) = value;
     } else if (a == "--device") {
       if (!take("desktop, android or ios")) return false;
       o.has_device = true;
@@ -90,13 +123,6 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
         error = "unknown device '" + value + "' (desktop, android or ios)";
         return false;
       }
-    } else if (a == "--save-dir") {
-      if (!take("a directory")) return false;
-      if (value.empty()) {
-        error = "--save-dir needs a directory";
-        return false;
-      }
-      o.save_dir = value;
     } else if (a == "--seed") {
       if (!take("a number")) return false;
       uint64_t v = 0;
@@ -107,19 +133,6 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
       }
       o.seed = v;
       o.has_seed = true;
-    } else if (a == "--screen") {
-      if (!take("a screen name")) return false;
-      o.screen = value;
-    } else if (a == "--art-sheet") {
-      if (!take("a file")) return false;
-      o.art_sheet = value;
-    } else if (a == "--script") {
-      if (!take("a file")) return false;
-      if (value.empty()) {
-        error = "--script needs a file";
-        return false;
-      }
-      o.script = value;
     } else {
       error = "unknown option '" + args[i] + "'";
       return false;
