@@ -2,7 +2,7 @@
 // picture becomes a texture once, the frame is drawn into a texture of the logical screen,
 // which is then scaled into the window with letterbox bars. Without a graphics card the
 // logical screen is a plain surface drawn by SDL's software renderer instead: only the boxes
-// of it that changed are drawn again and copied into the window (sdl/damage.h).
+// of it that changed are drawn again and copied into the window (look/damage.h).
 #pragma once
 
 #include <SDL.h>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "look/compositor.h"
+#include "look/damage.h"
 #include "look/viewport.h"
-#include "sdl/damage.h"
 #include "sdl/window_picture.h"
 
 namespace cubi {

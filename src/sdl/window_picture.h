@@ -7,8 +7,8 @@
 
 #include <vector>
 
+#include "look/damage.h"
 #include "look/viewport.h"
-#include "sdl/damage.h"
 
 namespace cubi {
 

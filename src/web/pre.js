@@ -157,41 +157,10 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     if (img && img.tex && gl) gl.deleteTexture(img.tex);
     images.delete(id);
   };
-  me.draw = function (words, floats, count, x, y, w, h, background) {
-    if (!gl && !setUpGl()) return;
-    var cw = canvas.width, ch = canvas.height, k = w / 416;
-    // Every small picture of the frame in the atlas first; when it fills up, it starts
-    // afresh with this frame's (the pictures of earlier frames come back when drawn).
-    for (var pass = 0; pass < 2; ++pass) {
-      var full = false;
-      for (var i = 0; i < count && !full; ++i) {
-        var img = (words[i * 10] & 255) === 0 ? images.get(words[i * 10 + 1]) : null;
-        if (!img || img.tex || img.gen === atlas.gen || place(img)) continue;
-        if (pass === 0) {
-          full = true;
-        } else {  // more than the atlas holds in one frame: this one gets its own texture
-          img.tex = makeTexture(img.bytes, img.w, img.h);
-          img.u0 = img.v0 = 0;
-          img.u1 = img.v1 = 1;
-        }
-      }
-      if (!full) break;
-      clearAtlas();
-    }
-    var need = count * 4 * 6 * kVertex;
+  // The quads of ops [from, to), and one draw call per run that shares a texture and a blend.
+  function drawOps(words, floats, from, to, x, y, k) {
+    var need = (to - from) * 4 * 6 * kVertex;
     if (verts.length < need) verts = new Float32Array(need * 2);
-    gl.viewport(0, 0, cw, ch);
-    gl.disable(gl.SCISSOR_TEST);
-    gl.clearColor(0, 0, 0, 1);
-    gl.clear(gl.COLOR_BUFFER_BIT);
-    // Nothing is drawn outside the game's screen.
-    gl.enable(gl.SCISSOR_TEST);
-    gl.scissor(x, ch - y - h, w, h);
-    gl.clearColor((background >> 16 & 255) / 255, (background >> 8 & 255) / 255,
-                  (background & 255) / 255, 1);
-    gl.clear(gl.COLOR_BUFFER_BIT);
-    gl.uniform2f(u.size, cw, ch);
-    // The quads, and the runs that share a texture and a blend.
     var n = 0, runs = [], tex = null, blend = -1;
     function quad(img, x0, y0, qw, qh, flip, r, g, b, a) {
       var u0 = img.u0, u1 = img.u1, v0 = img.v0, v1 = img.v1, t;
@@ -209,7 +178,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
       n += 6;
     }
     var fill = {};
-    for (var i = 0; i < count; ++i) {
+    for (var i = from; i < to; ++i) {
       var o = i * 10, head = words[o], type = head & 255, mode = head >> 8 & 255;
       var img = type === 0 ? images.get(words[o + 1]) : fill;
       if (!img) continue;
@@ -241,6 +210,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
       }
       quad(img, ox, oy, ow, oh, head >> 16 & 3, r, g, b, a);
     }
+    if (!n) return;
     gl.bufferData(gl.ARRAY_BUFFER, verts.subarray(0, n * kVertex), gl.STREAM_DRAW);
     for (var i = 0; i < runs.length; ++i) {
       var run = runs[i], end = i + 1 < runs.length ? runs[i + 1].first : n;
@@ -252,6 +222,53 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
       }
       gl.bindTexture(gl.TEXTURE_2D, run.tex);
       gl.drawArrays(gl.TRIANGLES, run.first, end - run.first);
+    }
+  }
+  me.draw = function (words, floats, count, boxes, boxCount, whole, x, y, w, h, background) {
+    if (!gl && !setUpGl()) return;
+    var cw = canvas.width, ch = canvas.height, k = w / 416;
+    // Every small picture of the frame in the atlas first; when it fills up, it starts
+    // afresh with this frame's (the pictures of earlier frames come back when drawn).
+    for (var pass = 0; pass < 2; ++pass) {
+      var full = false;
+      for (var i = 0; i < count && !full; ++i) {
+        var img = (words[i * 10] & 255) === 0 ? images.get(words[i * 10 + 1]) : null;
+        if (!img || img.tex || img.gen === atlas.gen || place(img)) continue;
+        if (pass === 0) {
+          full = true;
+        } else {  // more than the atlas holds in one frame: this one gets its own texture
+          img.tex = makeTexture(img.bytes, img.w, img.h);
+          img.u0 = img.v0 = 0;
+          img.u1 = img.v1 = 1;
+        }
+      }
+      if (!full) break;
+      clearAtlas();
+    }
+    gl.viewport(0, 0, cw, ch);
+    gl.uniform2f(u.size, cw, ch);
+    if (whole) {
+      gl.disable(gl.SCISSOR_TEST);
+      gl.clearColor(0, 0, 0, 1);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+    }
+    // Nothing is drawn outside the game's screen, nor outside the box drawn again. The box's
+    // device pixels hold every pixel of its ops that changed (the damage boxes leave a
+    // logical pixel to spare around each op); cut by the scissor, an op's pixels are the same
+    // as drawn whole.
+    gl.enable(gl.SCISSOR_TEST);
+    for (var bi = 0; bi < boxCount; ++bi) {
+      var b = bi * 6;
+      var sx0 = Math.max(x, x + Math.floor(boxes[b] * k));
+      var sy0 = Math.max(y, y + Math.floor(boxes[b + 1] * k));
+      var sx1 = Math.min(x + w, x + Math.ceil(boxes[b + 2] * k));
+      var sy1 = Math.min(y + h, y + Math.ceil(boxes[b + 3] * k));
+      if (sx1 <= sx0 || sy1 <= sy0) continue;
+      gl.scissor(sx0, ch - sy1, sx1 - sx0, sy1 - sy0);
+      gl.clearColor((background >> 16 & 255) / 255, (background >> 8 & 255) / 255,
+                    (background & 255) / 255, 1);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      drawOps(words, floats, boxes[b + 4], boxes[b + 4] + boxes[b + 5], x, y, k);
     }
     me.frameTimes.push(performance.now());
     if (me.frameTimes.length > 4000) me.frameTimes.splice(0, 2000);

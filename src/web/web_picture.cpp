@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "look/compositor.h"
+#include "look/damage.h"
 #include "look/particles.h"
 #include "look/stb_text.h"
 #include "look/viewport.h"
@@ -20,7 +21,10 @@
 extern "C" {
 void js_image(uint32_t id, const uint32_t* argb, int w, int h);
 void js_image_free(uint32_t id);
-void js_draw(const uint32_t* ops, int count, int x, int y, int w, int h, uint32_t background);
+// The ops of each box back to back; a box is (x0, y0, x1, y1, first op, op count) in logical
+// pixels. `whole`: the canvas is drawn afresh (its bars too), else only inside the boxes.
+void js_draw(const uint32_t* ops, int count, const int32_t* boxes, int box_count, int whole,
+             int x, int y, int w, int h, uint32_t background);
 int js_backdrop_wanted(int layer, int detail);
 void js_sprite_wanted(int sprite, int frame, int bare, int detail);
 void js_sprites_ahead(const int32_t* jobs, int count, int detail);  // (sprite, frame, bare)
@@ -33,6 +37,11 @@ struct WebPicture::Impl {
   Compositor comp;
   Particles fx;
   std::vector<uint32_t> ops;
+  std::vector<int32_t> boxes;
+  // Software WebGL pays for every pixel it draws (a phone's backing store holds three
+  // million): the canvas keeps its picture, and a frame draws again only where it changed.
+  FrameDamage damage{int(kScreenW), int(kScreenH), nullptr};
+  uint64_t under_key = 0;  // of the backdrop and overlay ops last drawn
   int canvas_w = 0, canvas_h = 0;
   bool asked = false;    // the worker was asked for the backdrops at this detail
   bool worker = false;   // it took the job
@@ -73,6 +82,25 @@ struct WebPicture::Impl {
                                 0};
     std::memcpy(&words[2], f, sizeof f);
     ops.insert(ops.end(), words, words + kOpWords);
+  }
+
+  // What the backdrop and overlay ops draw. A backdrop layer the worker delivers late joins
+  // them without a change of the frame's backdrop key, so the ops themselves are compared.
+  static uint64_t under(const Frame& f) {
+    uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](uint64_t v) { key = (key ^ v) * 1099511628211ull; };
+    for (const auto* list : {&f.backdrop, &f.overlay})
+      for (const DrawOp& op : *list) {
+        float xywh[4] = {op.x, op.y, op.w, op.h};
+        uint64_t bits[2];
+        std::memcpy(bits, xywh, sizeof bits);
+        mix(op.image ? op.image->id : 0);
+        mix(bits[0]);
+        mix(bits[1]);
+        mix(uint64_t(op.rgb) << 16 | uint64_t(op.alpha) << 8 | uint64_t(op.blend));
+      }
+    mix(f.backdrop.size());
+    return key;
   }
 };
 
@@ -130,6 +158,7 @@ bool WebPicture::paint(const World& w, int cw, int ch, bool force) {
   // Pictures painted at the next whole multiple of the scale (at most 4), so the GPU only
   // ever shrinks them a little: crisp at any device pixel ratio.
   int k = std::clamp(int(std::ceil(v.scale - 0.05)), 1, 4);
+  bool whole = false;
   if (k != m.comp.detail() || !m.asked) {
     m.comp.set_detail(k);
     // The backdrops take longer than a frame each: the worker paints them, when there is one.
@@ -137,12 +166,12 @@ bool WebPicture::paint(const World& w, int cw, int ch, bool force) {
     m.worker = true;
     for (int layer : m.comp.backdrops_missing())
       if (!js_backdrop_wanted(layer, k)) m.worker = false;
-    force = true;
+    force = whole = true;
   }
-  if (cw != m.canvas_w || ch != m.canvas_h) {
+  if (cw != m.canvas_w || ch != m.canvas_h) {  // a resized canvas has lost its picture
     m.canvas_w = cw;
     m.canvas_h = ch;
-    force = true;
+    force = whole = true;
   }
   if (m.arrived) {
     m.arrived = false;
@@ -150,11 +179,25 @@ bool WebPicture::paint(const World& w, int cw, int ch, bool force) {
   }
   if (!m.comp.compose(w, m.fx, force)) return false;
   const Frame& f = m.comp.frame();
+  const uint64_t under = Impl::under(f);
+  whole = whole || under != m.under_key;
+  m.under_key = under;
+  std::vector<Box> boxes = m.damage.update(f, whole);
+  if (boxes.empty()) return false;  // the same pixels as the canvas shows
+  const Box screen{0, 0, int(kScreenW), int(kScreenH)};
   m.ops.clear();
-  for (const DrawOp& op : f.backdrop) m.add(op);
-  for (const DrawOp& op : f.overlay) m.add(op);
-  for (const DrawOp& op : f.items) m.add(op);
-  js_draw(m.ops.data(), int(m.ops.size() / kOpWords), v.x, v.y, v.w, v.h, f.background);
+  m.boxes.clear();
+  for (const Box& b : boxes) {
+    const size_t first = m.ops.size() / kOpWords;
+    const bool all = b.holds(screen);
+    for (const auto* list : {&f.backdrop, &f.overlay, &f.items})
+      for (const DrawOp& op : *list)
+        if (all || op_box(op).meets(b)) m.add(op);
+    m.boxes.insert(m.boxes.end(), {b.x0, b.y0, b.x1, b.y1, int32_t(first),
+                                   int32_t(m.ops.size() / kOpWords - first)});
+  }
+  js_draw(m.ops.data(), int(m.ops.size() / kOpWords), m.boxes.data(), int(boxes.size()),
+          whole || boxes[0].holds(screen) ? 1 : 0, v.x, v.y, v.w, v.h, f.background);
   if (m.worker) hand_art_to_worker();
   return true;
 }

@@ -1,6 +1,6 @@
 // Drawing and showing only what changed: the boxes found are where the change is, and the
 // window gets the very pixels a whole-window stretch gives.
-#include "sdl/damage.h"
+#include "look/damage.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

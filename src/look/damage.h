@@ -1,6 +1,6 @@
 // Which parts of the logical screen a composed frame changes against the frame shown before
-// it, so a software renderer draws and shows only those: a falling block or a spark costs its
-// own few pixels, not the whole window.
+// it, so a front end draws again only those: a falling block or a spark costs its own few
+// pixels, not the whole screen (the desktop's software renderer, the page's software WebGL).
 #pragma once
 
 #include <cstdint>

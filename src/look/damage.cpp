@@ -1,6 +1,6 @@
 // Finds the changed boxes of a frame: the ops of the two frames are lined up in order, and
 // the ones without a partner (gone, new or changed) mark the tiles they cover.
-#include "sdl/damage.h"
+#include "look/damage.h"
 
 #include <algorithm>
 #include <cmath>
