@@ -79,14 +79,16 @@ mergeInto(LibraryManager.library, {
     Cubimora.imageFree(id >>> 0);
   },
   // One frame: `count` operations of 10 words each, the game's screen at (x, y) w x h of
-  // the canvas in its background colour (0xRRGGBB), drawn again inside `boxCount` boxes of
-  // 6 words (x0, y0, x1, y1 in logical pixels, first op, op count); when `whole`, the canvas
-  // afresh with black bars around the screen.
-  js_draw: function (ops, count, boxes, boxCount, whole, x, y, w, h, background) {
+  // the canvas in its background colour (0xRRGGBB). The first `backdropCount` draw the
+  // backdrop, which the page keeps (drawn again when `newBackdrop`); the screen is drawn
+  // again inside `boxCount` boxes of 6 words (x0, y0, x1, y1 in logical pixels, first op,
+  // op count), or the whole canvas with black bars around the screen when `whole`.
+  js_draw: function (ops, count, backdropCount, newBackdrop, boxes, boxCount, whole, x, y, w, h,
+                     background) {
     Cubimora.draw(HEAPU32.subarray(ops >> 2, (ops >> 2) + count * 10),
-                  HEAPF32.subarray(ops >> 2, (ops >> 2) + count * 10), count,
-                  HEAP32.subarray(boxes >> 2, (boxes >> 2) + boxCount * 6), boxCount, !!whole,
-                  x, y, w, h, background);
+                  HEAPF32.subarray(ops >> 2, (ops >> 2) + count * 10), count, backdropCount,
+                  !!newBackdrop, HEAP32.subarray(boxes >> 2, (boxes >> 2) + boxCount * 6),
+                  boxCount, !!whole, x, y, w, h, background);
   },
   // Asks the worker for a backdrop layer at this detail; 0 where there is no worker.
   js_backdrop_wanted: function (layer, detail) {

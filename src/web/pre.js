@@ -50,6 +50,10 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   // atlas's white corner tinted. Coordinates arrive in logical pixels of the game's screen.
   var kAtlas = 2048, kSmallW = 256, kSmallH = 128, kVertex = 8;
   var gl = null, prog = null, u = {}, images = new Map(), atlas = null;
+  // The backdrop drawn once into a texture of the canvas's size, copied pixel for pixel
+  // under each box drawn again: one quad instead of every layer's (a phone's canvas holds
+  // three million pixels, each costly to software WebGL).
+  var copyProg = null, kept = {tex: null, fb: null, w: 0, h: 0, valid: false};
   var verts = new Float32Array(6 * kVertex * 1024), vbuf = null;
   function setUpGl() {
     gl = canvas.getContext('webgl', {alpha: false, antialias: false, depth: false,
@@ -64,22 +68,36 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
       gl.compileShader(sh);
       return sh;
     }
-    prog = gl.createProgram();
-    gl.attachShader(prog, shader(gl.VERTEX_SHADER,
+    var vertex = shader(gl.VERTEX_SHADER,
       'attribute vec2 p; attribute vec2 uv; attribute vec4 tint; uniform vec2 size;' +
       'varying vec2 t; varying vec4 c;' +
       'void main() { t = uv; c = tint;' +
-      '  gl_Position = vec4(p.x / size.x * 2.0 - 1.0, 1.0 - p.y / size.y * 2.0, 0, 1); }'));
-    gl.attachShader(prog, shader(gl.FRAGMENT_SHADER,
+      '  gl_Position = vec4(p.x / size.x * 2.0 - 1.0, 1.0 - p.y / size.y * 2.0, 0, 1); }');
+    function program(fragment) {
+      var pr = gl.createProgram();
+      gl.attachShader(pr, vertex);
+      gl.attachShader(pr, shader(gl.FRAGMENT_SHADER, fragment));
+      // Both programs read the one vertex buffer: the same attribute places.
+      ['p', 'uv', 'tint'].forEach(function (name, i) { gl.bindAttribLocation(pr, i, name); });
+      gl.linkProgram(pr);
+      return pr;
+    }
+    prog = program(
       'precision mediump float; varying vec2 t; varying vec4 c; uniform sampler2D s;' +
-      'void main() { vec4 x = texture2D(s, t).bgra; gl_FragColor = vec4(x.rgb * c.rgb, x.a * c.a); }'));
-    gl.linkProgram(prog);
+      'void main() { vec4 x = texture2D(s, t).bgra; gl_FragColor = vec4(x.rgb * c.rgb, x.a * c.a); }');
+    // The kept backdrop's texel under each pixel, found from the pixel's own place (high
+    // precision where there is any: a phone's mediump cannot tell 2532 rows apart).
+    copyProg = program(
+      '#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n#endif\n' +
+      'uniform sampler2D s; uniform vec2 canvas;' +
+      'void main() { gl_FragColor = texture2D(s, gl_FragCoord.xy / canvas); }');
+    u.copyCanvas = gl.getUniformLocation(copyProg, 'canvas');
+    u.copySize = gl.getUniformLocation(copyProg, 'size');
     gl.useProgram(prog);
     u.size = gl.getUniformLocation(prog, 'size');
     vbuf = gl.createBuffer();
     gl.bindBuffer(gl.ARRAY_BUFFER, vbuf);
-    [['p', 2, 0], ['uv', 2, 2], ['tint', 4, 4]].forEach(function (a) {
-      var loc = gl.getAttribLocation(prog, a[0]);
+    [['p', 2, 0], ['uv', 2, 2], ['tint', 4, 4]].forEach(function (a, loc) {
       gl.enableVertexAttribArray(loc);
       gl.vertexAttribPointer(loc, a[1], gl.FLOAT, false, kVertex * 4, a[2] * 4);
     });
@@ -224,7 +242,58 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
       gl.drawArrays(gl.TRIANGLES, run.first, end - run.first);
     }
   }
-  me.draw = function (words, floats, count, boxes, boxCount, whole, x, y, w, h, background) {
+  // The kept backdrop: the canvas's bars and background with the backdrop's ops over them.
+  function keepBackdrop(words, floats, count, cw, ch, x, y, w, h, background) {
+    if (!kept.tex || kept.w !== cw || kept.h !== ch) {
+      if (kept.tex) gl.deleteTexture(kept.tex);
+      if (!kept.fb) kept.fb = gl.createFramebuffer();
+      kept.tex = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, kept.tex);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, cw, ch, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+      gl.bindFramebuffer(gl.FRAMEBUFFER, kept.fb);
+      gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, kept.tex, 0);
+      kept.w = cw;
+      kept.h = ch;
+      // Where a texture cannot be drawn into, the backdrop is drawn under each box instead.
+      kept.ok = gl.checkFramebufferStatus(gl.FRAMEBUFFER) === gl.FRAMEBUFFER_COMPLETE;
+    }
+    if (!kept.ok) return;
+    gl.bindFramebuffer(gl.FRAMEBUFFER, kept.fb);
+    paintBackdrop(words, floats, count, cw, ch, x, y, w, h, background, true);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+  }
+  function paintBackdrop(words, floats, count, cw, ch, x, y, w, h, background, bars) {
+    if (bars) {
+      gl.disable(gl.SCISSOR_TEST);
+      gl.clearColor(0, 0, 0, 1);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      gl.enable(gl.SCISSOR_TEST);
+      gl.scissor(x, ch - y - h, w, h);
+    }
+    gl.clearColor((background >> 16 & 255) / 255, (background >> 8 & 255) / 255,
+                  (background & 255) / 255, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    drawOps(words, floats, 0, count, x, y, w / 416);
+  }
+  // The kept backdrop's pixels inside the scissor, copied one for one.
+  function copyBackdrop(cw, ch) {
+    verts.set([0, 0, 0, 0, 0, 0, 0, 0, cw, 0, 0, 0, 0, 0, 0, 0, 0, ch, 0, 0, 0, 0, 0, 0,
+               0, ch, 0, 0, 0, 0, 0, 0, cw, 0, 0, 0, 0, 0, 0, 0, cw, ch, 0, 0, 0, 0, 0, 0]);
+    gl.bufferData(gl.ARRAY_BUFFER, verts.subarray(0, 6 * kVertex), gl.STREAM_DRAW);
+    gl.useProgram(copyProg);
+    gl.uniform2f(u.copySize, cw, ch);
+    gl.uniform2f(u.copyCanvas, cw, ch);
+    gl.disable(gl.BLEND);
+    gl.bindTexture(gl.TEXTURE_2D, kept.tex);
+    gl.drawArrays(gl.TRIANGLES, 0, 6);
+    gl.useProgram(prog);
+  }
+  me.draw = function (words, floats, count, backdropCount, newBackdrop, boxes, boxCount, whole,
+                      x, y, w, h, background) {
     if (!gl && !setUpGl()) return;
     var cw = canvas.width, ch = canvas.height, k = w / 416;
     // Every small picture of the frame in the atlas first; when it fills up, it starts
@@ -247,10 +316,9 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     }
     gl.viewport(0, 0, cw, ch);
     gl.uniform2f(u.size, cw, ch);
-    if (whole) {
-      gl.disable(gl.SCISSOR_TEST);
-      gl.clearColor(0, 0, 0, 1);
-      gl.clear(gl.COLOR_BUFFER_BIT);
+    if (newBackdrop || !kept.valid || kept.w !== cw || kept.h !== ch) {
+      keepBackdrop(words, floats, backdropCount, cw, ch, x, y, w, h, background);
+      kept.valid = kept.ok;
     }
     // Nothing is drawn outside the game's screen, nor outside the box drawn again. The box's
     // device pixels hold every pixel of its ops that changed (the damage boxes leave a
@@ -263,11 +331,16 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
       var sy0 = Math.max(y, y + Math.floor(boxes[b + 1] * k));
       var sx1 = Math.min(x + w, x + Math.ceil(boxes[b + 2] * k));
       var sy1 = Math.min(y + h, y + Math.ceil(boxes[b + 3] * k));
-      if (sx1 <= sx0 || sy1 <= sy0) continue;
+      if (whole && kept.valid) {  // the bars come with the kept backdrop
+        gl.scissor(0, 0, cw, ch);
+      } else if (sx1 > sx0 && sy1 > sy0) {
+        gl.scissor(sx0, ch - sy1, sx1 - sx0, sy1 - sy0);
+      } else {
+        continue;
+      }
+      if (kept.valid) copyBackdrop(cw, ch);
+      else paintBackdrop(words, floats, backdropCount, cw, ch, x, y, w, h, background, whole);
       gl.scissor(sx0, ch - sy1, sx1 - sx0, sy1 - sy0);
-      gl.clearColor((background >> 16 & 255) / 255, (background >> 8 & 255) / 255,
-                    (background & 255) / 255, 1);
-      gl.clear(gl.COLOR_BUFFER_BIT);
       drawOps(words, floats, boxes[b + 4], boxes[b + 4] + boxes[b + 5], x, y, k);
     }
     me.frameTimes.push(performance.now());
@@ -335,7 +408,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     return true;
   };
   // The sprite art: what a frame lacks first, the rest ahead of need.
-  me.art = {wanted: 0, ahead: 0, adopted: 0};
+  me.art = {wanted: 0, ahead: 0, adopted: 0, backdrops: 0};
   me.spriteWanted = function (sprite, frame, bare, detail) {
     me.art.wanted += 1;
     synth.postMessage({type: 'sprite', sprite: sprite, frame: frame, bare: bare, detail: detail});
@@ -385,6 +458,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   function fromSynth(e) {
     var m = e.data;
     if (m.type === 'backdrop') {
+      me.art.backdrops += 1;
       adopt(m, function (p) { Module._cubimora_adopt_backdrop(m.layer, m.detail, p, m.w, m.h); });
     } else if (m.type === 'sprite') {
       me.art.adopted += 1;

@@ -21,10 +21,13 @@
 extern "C" {
 void js_image(uint32_t id, const uint32_t* argb, int w, int h);
 void js_image_free(uint32_t id);
-// The ops of each box back to back; a box is (x0, y0, x1, y1, first op, op count) in logical
-// pixels. `whole`: the canvas is drawn afresh (its bars too), else only inside the boxes.
-void js_draw(const uint32_t* ops, int count, const int32_t* boxes, int box_count, int whole,
-             int x, int y, int w, int h, uint32_t background);
+// The backdrop's ops first (`backdrop_count`, drawn into the page's kept copy of the
+// backdrop when `new_backdrop`), then the ops of each box back to back; a box is (x0, y0, x1,
+// y1, first op, op count) in logical pixels. `whole`: the canvas is drawn afresh (its bars
+// too), else only inside the boxes.
+void js_draw(const uint32_t* ops, int count, int backdrop_count, int new_backdrop,
+             const int32_t* boxes, int box_count, int whole, int x, int y, int w, int h,
+             uint32_t background);
 int js_backdrop_wanted(int layer, int detail);
 void js_sprite_wanted(int sprite, int frame, int bare, int detail);
 void js_sprites_ahead(const int32_t* jobs, int count, int detail);  // (sprite, frame, bare)
@@ -41,7 +44,8 @@ struct WebPicture::Impl {
   // Software WebGL pays for every pixel it draws (a phone's backing store holds three
   // million): the canvas keeps its picture, and a frame draws again only where it changed.
   FrameDamage damage{int(kScreenW), int(kScreenH), nullptr};
-  uint64_t under_key = 0;  // of the backdrop and overlay ops last drawn
+  uint64_t under_key = 0;     // of the backdrop and overlay ops last drawn
+  uint64_t backdrop_key = 0;  // of the backdrop the page keeps
   int canvas_w = 0, canvas_h = 0;
   bool asked = false;    // the worker was asked for the backdrops at this detail
   bool worker = false;   // it took the job
@@ -84,22 +88,22 @@ struct WebPicture::Impl {
     ops.insert(ops.end(), words, words + kOpWords);
   }
 
-  // What the backdrop and overlay ops draw. A backdrop layer the worker delivers late joins
-  // them without a change of the frame's backdrop key, so the ops themselves are compared.
-  static uint64_t under(const Frame& f) {
-    uint64_t key = 1469598103934665603ull;
+  // What a list of ops draws, mixed into `key`. A backdrop layer the worker delivers late
+  // joins the backdrop without a change of the frame's backdrop key, so the ops themselves
+  // are compared.
+  static uint64_t key_of(const std::vector<DrawOp>& list, uint64_t key) {
     auto mix = [&key](uint64_t v) { key = (key ^ v) * 1099511628211ull; };
-    for (const auto* list : {&f.backdrop, &f.overlay})
-      for (const DrawOp& op : *list) {
-        float xywh[4] = {op.x, op.y, op.w, op.h};
-        uint64_t bits[2];
-        std::memcpy(bits, xywh, sizeof bits);
-        mix(op.image ? op.image->id : 0);
-        mix(bits[0]);
-        mix(bits[1]);
-        mix(uint64_t(op.rgb) << 16 | uint64_t(op.alpha) << 8 | uint64_t(op.blend));
-      }
-    mix(f.backdrop.size());
+    for (const DrawOp& op : list) {
+      float xywh[4] = {op.x, op.y, op.w, op.h};
+      uint64_t bits[2];
+      std::memcpy(bits, xywh, sizeof bits);
+      mix(op.image ? op.image->id : 0);
+      mix(bits[0]);
+      mix(bits[1]);
+      mix(uint64_t(op.rgb) << 16 | uint64_t(op.alpha) << 8 | uint64_t(op.blend) << 4 |
+          uint64_t(op.type));
+    }
+    mix(list.size());
     return key;
   }
 };
@@ -179,7 +183,10 @@ bool WebPicture::paint(const World& w, int cw, int ch, bool force) {
   }
   if (!m.comp.compose(w, m.fx, force)) return false;
   const Frame& f = m.comp.frame();
-  const uint64_t under = Impl::under(f);
+  const uint64_t backdrop = Impl::key_of(f.backdrop, 1469598103934665603ull ^ f.background);
+  const bool new_backdrop = whole || backdrop != m.backdrop_key;
+  m.backdrop_key = backdrop;
+  const uint64_t under = Impl::key_of(f.overlay, backdrop);
   whole = whole || under != m.under_key;
   m.under_key = under;
   std::vector<Box> boxes = m.damage.update(f, whole);
@@ -187,17 +194,20 @@ bool WebPicture::paint(const World& w, int cw, int ch, bool force) {
   const Box screen{0, 0, int(kScreenW), int(kScreenH)};
   m.ops.clear();
   m.boxes.clear();
+  for (const DrawOp& op : f.backdrop) m.add(op);
+  const int backdrop_count = int(m.ops.size() / kOpWords);
   for (const Box& b : boxes) {
     const size_t first = m.ops.size() / kOpWords;
     const bool all = b.holds(screen);
-    for (const auto* list : {&f.backdrop, &f.overlay, &f.items})
+    for (const auto* list : {&f.overlay, &f.items})
       for (const DrawOp& op : *list)
         if (all || op_box(op).meets(b)) m.add(op);
     m.boxes.insert(m.boxes.end(), {b.x0, b.y0, b.x1, b.y1, int32_t(first),
                                    int32_t(m.ops.size() / kOpWords - first)});
   }
-  js_draw(m.ops.data(), int(m.ops.size() / kOpWords), m.boxes.data(), int(boxes.size()),
-          whole || boxes[0].holds(screen) ? 1 : 0, v.x, v.y, v.w, v.h, f.background);
+  js_draw(m.ops.data(), int(m.ops.size() / kOpWords), backdrop_count, new_backdrop ? 1 : 0,
+          m.boxes.data(), int(boxes.size()), whole || boxes[0].holds(screen) ? 1 : 0, v.x, v.y, v.w,
+          v.h, f.background);
   if (m.worker) hand_art_to_worker();
   return true;
 }

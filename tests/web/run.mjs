@@ -441,6 +441,95 @@ test('a phone: a touch drag swipes, and the Back gesture opens the in-game menu'
   return page;
 });
 
+// The page's display frames behind a latch: once `clock.holdAfter` frames have been drawn
+// only in part (boxes, since the last whole one) it stops passing frames on, and
+// `clock.step()` then gives one more at the same moment, so no game time passes.
+async function latchedFrames(page) {
+  await page.evaluateOnNewDocument(() => {
+    const raf = window.requestAnimationFrame.bind(window);
+    let queued = [], last = 0;
+    const clock = window.clock = { held: false, holdAfter: 0, sinceWhole: 0, wholes: 0 };
+    window.requestAnimationFrame = (cb) => { queued.push(cb); return queued.length; };
+    const run = (t) => { const q = queued; queued = []; for (const cb of q) cb(t); };
+    clock.step = () => run(last);
+    const tick = (t) => {
+      if (!clock.held) { last = t; run(t); }
+      raf(tick);
+    };
+    raf(tick);
+    const watch = setInterval(() => {
+      if (!window.Cubimora || !Cubimora.draw) return;
+      clearInterval(watch);
+      const draw = Cubimora.draw;
+      Cubimora.draw = function (...args) {
+        draw.apply(this, args);
+        const whole = args[7];
+        clock.sinceWhole = whole ? 0 : clock.sinceWhole + 1;
+        clock.wholes += whole ? 1 : 0;
+        if (clock.holdAfter && clock.sinceWhole >= clock.holdAfter) clock.held = true;
+      };
+    }, 0);
+  });
+}
+
+// The canvas's pixels, kept in the page as window[name] (32-bit words, row by row).
+async function canvasCopy(page, name) {
+  return page.evaluate((n) => {
+    const src = document.getElementById('canvas');
+    const c = document.createElement('canvas');
+    c.width = src.width;
+    c.height = src.height;
+    const g = c.getContext('2d');
+    g.drawImage(src, 0, 0);
+    window[n] = new Uint32Array(g.getImageData(0, 0, c.width, c.height).data.buffer);
+    return window[n].length;
+  }, name);
+}
+
+test('a phone: frames drawn again only where they changed show what a whole frame shows', async (b, url) => {
+  const page = await openPage(b, PHONE);
+  await latchedFrames(page);
+  await load(page, url, '?seed=7&device=android');
+  // A sliding block, a line of three going with its sparks, the smoke drifting behind.
+  await board(page, ['obj_redblock 64 288', 'obj_endblock 384 288', 'obj_yellowblock 64 480',
+    'obj_yellowblock 96 480', 'obj_yellowblock 128 480']);
+  // The worker's art all in first: art arriving while the clock is held changes the frame.
+  const artNow = () => page.evaluate(() => `${Cubimora.art.adopted}/${Cubimora.art.backdrops}`);
+  await page.waitForFunction(() => Cubimora.art.ahead > 0 && Cubimora.art.adopted >= Cubimora.art.ahead,
+    { timeout: 30000 });
+  let art = '';
+  for (let i = 0; i < 40 && art !== (art = await artNow()); ++i) await script(page, 'frames 20');
+  for (const [scene, holdAfter] of [['swipe obj_redblock right', 3],
+    ['swipe obj_redblock left\nremove obj_yellowblock#0', 3]]) {
+    await page.evaluate((n) => { clock.held = false; clock.holdAfter = n; }, holdAfter);
+    script(page, scene + '\nframes 60').catch(() => {});
+    await page.waitForFunction(() => clock.held, { timeout: 20000 });
+    const n = await canvasCopy(page, 'shown');
+    // The same moment drawn whole: the canvas made another size and back.
+    const wholes = await page.evaluate(() => clock.wholes);
+    for (const width of [391, 390]) {
+      await page.setViewport({ width, height: 844, deviceScaleFactor: 3, hasTouch: true,
+        isMobile: true });
+      await page.evaluate(() => clock.step());
+    }
+    check(await page.evaluate(() => clock.wholes) === wholes + 2, 'the resized canvas was not drawn whole');
+    check(await canvasCopy(page, 'whole') === n, 'the canvas changed size');
+    const artAfter = await artNow();
+    check(artAfter === art, `art came while held: ${art} then ${artAfter}`);
+    const diff = await page.evaluate(() => {
+      let count = 0, first = -1;
+      for (let i = 0; i < shown.length; ++i)
+        if (shown[i] !== whole[i]) { if (first < 0) first = i; ++count; }
+      const w = document.getElementById('canvas').width;
+      return { count, x: first % w, y: Math.floor(first / w) };
+    });
+    check(diff.count === 0, `${scene}: ${diff.count} pixels differ from the whole frame, the first at ` +
+      `(${diff.x}, ${diff.y}) of the canvas`);
+  }
+  await page.evaluate(() => { clock.holdAfter = 0; clock.held = false; });
+  return page;
+});
+
 test('sound starts at the first gesture; music streams a little ahead, in pieces', async (b, url) => {
   const page = await openPage(b);
   await load(page, url, DESKTOP);
