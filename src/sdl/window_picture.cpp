@@ -25,6 +25,20 @@ inline uint32_t shown(uint32_t p, uint32_t opaque) {
   return (p & 0xFFFFFFu) | opaque;
 }
 
+// A row widened from the screen's columns: each pixel written `M` times (the most any column
+// takes) and the pen moved on by as many as it really takes, the next pixel writing over the
+// rest. Cheaper than looking up every window column's screen column, and the same pixels.
+template <int M>
+void spread(uint32_t* d, const uint32_t* s, const uint8_t* reps, int n, uint32_t opaque) {
+  for (int k = 0; k + 1 < n; ++k) {
+    const uint32_t p = shown(s[k], opaque);
+    for (int m = 0; m < M; ++m) d[m] = p;
+    d += reps[k];
+  }
+  const uint32_t p = shown(s[n - 1], opaque);
+  for (int m = 0; m < reps[n - 1]; ++m) d[m] = p;
+}
+
 }  // namespace
 
 bool WindowPicture::takes(const SDL_Surface* out) {
@@ -40,6 +54,18 @@ void WindowPicture::tables(int sw, int sh, const Viewport& v) {
   v_ = v;
   stretch_table(sw, v.w, col_, first_col_);
   stretch_table(sh, v.h, row_, first_row_);
+  // Each screen column's run of window columns; spreading a row whole takes every column
+  // being shown at least once, and no column more than twice as often as another (so writing
+  // the longest run never reaches past the next two columns' runs).
+  reps_.assign(size_t(sw), 0);
+  int least = v.w, most = 0;
+  for (int c = 0; c < sw; ++c) {
+    const int n = first_col_[size_t(c) + 1] - first_col_[size_t(c)];
+    reps_[size_t(c)] = uint8_t(std::min(n, 255));
+    least = std::min(least, n);
+    most = std::max(most, n);
+  }
+  spread_ = least >= 1 && most <= 2 * least && most <= 4 ? most : 0;
 }
 
 void WindowPicture::copy(SDL_Surface* screen, SDL_Surface* out, const Viewport& v,
@@ -78,6 +104,17 @@ void WindowPicture::copy(SDL_Surface* screen, SDL_Surface* out, const Viewport& 
       }
       const auto* s =
           reinterpret_cast<const uint32_t*>(src + size_t(row_[size_t(j)]) * size_t(screen->pitch));
+      if (x0 == i0 && x1 == i1 && spread_ > 0) {
+        const int n = b.x1 - b.x0;
+        const uint8_t* r = reps_.data() + b.x0;
+        switch (spread_) {
+          case 1: spread<1>(d + x0, s + b.x0, r, n, opaque); break;
+          case 2: spread<2>(d + x0, s + b.x0, r, n, opaque); break;
+          case 3: spread<3>(d + x0, s + b.x0, r, n, opaque); break;
+          default: spread<4>(d + x0, s + b.x0, r, n, opaque); break;
+        }
+        continue;
+      }
       for (int i = x0; i < x1; ++i) d[i] = shown(s[col_[size_t(i)]], opaque);
     }
     written.push_back({v.x + x0, v.y + y0, x1 - x0, y1 - y0});

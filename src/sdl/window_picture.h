@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "look/damage.h"
@@ -28,6 +29,10 @@ class WindowPicture {
   // Per window column (row) of the viewport, the screen column (row) it shows; and per screen
   // column (row), the first window column (row) that shows it or any after it.
   std::vector<int> col_, row_, first_col_, first_row_;
+  // Per screen column, how many window columns show it; and the most of them when every
+  // row can be spread whole (0 when not: a window narrower than the screen, say).
+  std::vector<uint8_t> reps_;
+  int spread_ = 0;
   int sw_ = 0, sh_ = 0;
   Viewport v_{-1, -1, 0, 0, 0};
 };

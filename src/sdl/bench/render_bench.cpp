@@ -13,6 +13,7 @@
 #include "platform/headless.h"
 #include "runtime/world.h"
 #include "sdl/renderer.h"
+#include "sdl/window_picture.h"
 #include "state/startup.h"
 
 namespace cubi {
@@ -156,6 +157,28 @@ void BM_FirstFramesArt(benchmark::State& state) {
   state.SetLabel("goal < 300 ms");
 }
 BENCHMARK(BM_FirstFramesArt)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The whole logical screen scaled into a window's surface, as on every frame that redraws it
+// all: the window the game opens (1.45 times the screen) and three times the screen.
+void BM_WindowCopyWhole(benchmark::State& state) {
+  const int ww = int(state.range(0)), wh = int(state.range(1));
+  SDL_Surface* screen =
+      SDL_CreateRGBSurfaceWithFormat(0, int(kScreenW), int(kScreenH), 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, ww, wh, 32, SDL_PIXELFORMAT_RGB888);
+  Rng pick(3);
+  for (int i = 0; i < screen->w * screen->h; ++i)
+    static_cast<Uint32*>(screen->pixels)[i] = 0xFF000000u | uint32_t(pick.below(1 << 24));
+  const Viewport v = fit_viewport(ww, wh);
+  WindowPicture pic;
+  std::vector<SDL_Rect> written;
+  for (auto _ : state) {
+    pic.copy(screen, out, v, {}, true, written);
+    benchmark::DoNotOptimize(out->pixels);
+  }
+  SDL_FreeSurface(out);
+  SDL_FreeSurface(screen);
+}
+BENCHMARK(BM_WindowCopyWhole)->Args({604, 976})->Args({1248, 2016})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace cubi
