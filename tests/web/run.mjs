@@ -107,16 +107,27 @@ async function tap(page, p, at = Date.now() / 1000) {
   await touch(page, 'touchEnd', [], at + 0.04);
 }
 
+// Gives the page canvasImage(): what the canvas shows, as ImageData read through a 2D copy.
+async function withCanvasImage(page) {
+  await page.evaluate(() => {
+    window.canvasImage ??= () => {
+      const src = document.getElementById('canvas');
+      const c = document.createElement('canvas');
+      c.width = src.width;
+      c.height = src.height;
+      const g = c.getContext('2d');
+      g.drawImage(src, 0, 0);
+      return g.getImageData(0, 0, c.width, c.height);
+    };
+  });
+}
+
 // Pixel statistics of what the canvas shows: distinct colours and the share not black.
 async function canvasPixels(page) {
+  await withCanvasImage(page);
   return page.evaluate(() => {
-    const src = document.getElementById('canvas');
-    const c = document.createElement('canvas');
-    c.width = src.width;
-    c.height = src.height;
-    const g = c.getContext('2d');
-    g.drawImage(src, 0, 0);
-    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const c = canvasImage();
+    const d = c.data;
     const colours = new Set();
     let lit = 0;
     for (let i = 0; i < d.length; i += 16) {
@@ -226,15 +237,12 @@ test('the keyboard plays: arrows to Play with the highlight drawn, Enter, Tab an
     await script(page, 'frames 2');
   };
   // The white ring just outside the Play button (its box: 104..312 x 148..196).
+  await withCanvasImage(page);
   const ring = async () => page.evaluate((p) => {
-    const src = document.getElementById('canvas');
-    const c = document.createElement('canvas');
-    c.width = src.width;
-    c.height = src.height;
-    const g = c.getContext('2d');
-    g.drawImage(src, 0, 0);
-    const d = g.getImageData(p.x, p.y, 1, 1).data;
-    return d[0] === 255 && d[1] === 255 && d[2] === 255;
+    const c = canvasImage();
+    const i = (Math.floor(p.y) * c.width + Math.floor(p.x)) * 4;
+    const d = c.data;
+    return d[i] === 255 && d[i + 1] === 255 && d[i + 2] === 255;
   }, await cssPoint(page, 102, 172));
   check(!(await ring()), 'a ring round Play before any key');
   await key('ArrowDown');  // the first key only shows the highlight
@@ -474,14 +482,9 @@ async function latchedFrames(page) {
 
 // The canvas's pixels, kept in the page as window[name] (32-bit words, row by row).
 async function canvasCopy(page, name) {
+  await withCanvasImage(page);
   return page.evaluate((n) => {
-    const src = document.getElementById('canvas');
-    const c = document.createElement('canvas');
-    c.width = src.width;
-    c.height = src.height;
-    const g = c.getContext('2d');
-    g.drawImage(src, 0, 0);
-    window[n] = new Uint32Array(g.getImageData(0, 0, c.width, c.height).data.buffer);
+    window[n] = new Uint32Array(canvasImage().data.buffer);
     return window[n].length;
   }, name);
 }
