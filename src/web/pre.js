@@ -260,6 +260,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
       kept.h = ch;
       // Where a texture cannot be drawn into, the backdrop is drawn under each box instead.
       kept.ok = gl.checkFramebufferStatus(gl.FRAMEBUFFER) === gl.FRAMEBUFFER_COMPLETE;
+      gl.bindFramebuffer(gl.FRAMEBUFFER, null);  // left bound, an unusable one takes every draw
     }
     if (!kept.ok) return;
     gl.bindFramebuffer(gl.FRAMEBUFFER, kept.fb);
