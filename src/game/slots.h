@@ -28,7 +28,6 @@ enum IdSlot : int {
   kIdsAchievements,
   kIdsHighscores,
   kIdsSaves,
-  kIdsProgress,
   kIdsTutorial,
   kIdsCustomLevels,
   kIdsServices,

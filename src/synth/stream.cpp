@@ -66,8 +66,9 @@ std::unique_ptr<TrackStream> TrackStream::open(std::string_view name, int rate,
   impl->level = music_level(peak);
   // The pass leaves the voices of the loop's last seconds; a track waits unplayed for a long
   // time, so it holds none until it plays (the six together held fourteen megabytes).
-  for (auto& v : impl->plan.voices) std::vector<float>().swap(v);
-  return std::unique_ptr<TrackStream>(new TrackStream(std::move(impl), rate));
+  std::unique_ptr<TrackStream> s(new TrackStream(std::move(impl), rate));
+  s->trim();
+  return s;
 }
 
 size_t TrackStream::frames() const {

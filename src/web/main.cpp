@@ -9,7 +9,6 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "web/web_game.h"
@@ -27,7 +26,6 @@ constexpr const char* kCanvas = "#canvas";
 void poll_pads() {
   static WebPads pads;
   static bool told = false;
-  static std::set<int> named;  // the controllers in use, each named once, as the desktop does
   std::vector<PadSnapshot> now;
   if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
     int n = emscripten_get_num_gamepads();
@@ -42,19 +40,14 @@ void poll_pads() {
         told = true;
         std::printf("cubimora: controller %s has no standard layout here; not used\n", g.id);
       }
-      if (p.standard && named.insert(p.index).second)
-        std::printf("cubimora: controller %s\n", g.id);
+      // Each controller named once as it comes, as the desktop does.
+      if (p.standard && !pads.knows(p.index)) std::printf("cubimora: controller %s\n", g.id);
       for (int b = 0; b < std::min(g.numButtons, int(p.buttons.size())); ++b)
         p.buttons[size_t(b)] = g.digitalButton[b];
       for (int a = 0; a < std::min(g.numAxes, int(p.axes.size())); ++a)
         p.axes[size_t(a)] = g.axis[a];
       now.push_back(p);
     }
-  }
-  for (auto it = named.begin(); it != named.end();) {
-    bool here =
-        std::any_of(now.begin(), now.end(), [&](const PadSnapshot& p) { return p.index == *it; });
-    it = here ? std::next(it) : named.erase(it);
   }
   std::vector<std::pair<int, controls::PadEvent>> events;
   pads.poll(now, events);

@@ -29,6 +29,8 @@ class WebPads {
   // each with its controller's index. A controller without the standard layout is not used.
   void poll(const std::vector<PadSnapshot>& pads,
             std::vector<std::pair<int, controls::PadEvent>>& out);
+  // Whether the last poll had this standard-layout controller.
+  bool knows(int index) const { return seen_.count(index) != 0; }
 
  private:
   struct Seen {
