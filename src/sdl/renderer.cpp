@@ -2,7 +2,10 @@
 #include "sdl/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+
+#include "sdl/pixel_blend.h"
 
 namespace cubi {
 
@@ -70,6 +73,9 @@ void FrameRenderer::drop_targets() {
   backdrop_cache_ = nullptr;
   if (overlay_cache_) SDL_DestroyTexture(overlay_cache_);
   overlay_cache_ = nullptr;
+  if (overlay_pixels_) SDL_DestroyTexture(overlay_pixels_);
+  overlay_pixels_ = nullptr;
+  overlay_shown_ = nullptr;
   if (screen_) SDL_DestroyTexture(screen_);
   screen_ = nullptr;
 }
@@ -78,6 +84,8 @@ bool FrameRenderer::init(std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   k_ = comp_.detail();
   if (surface_) {
+    static const bool alike = sdl_blends_alike();
+    own_blend_ = alike;
     if (surface_->w == int(kScreenW) && surface_->h == int(kScreenH)) return true;
     error = "the screen surface is not the logical screen's size";
     return false;
@@ -161,16 +169,12 @@ void FrameRenderer::draw(const DrawOp& op) {
 }
 
 void FrameRenderer::draw_frame(const Frame& f, const std::vector<Box>& boxes) {
-  if (!backdrop_cache_ || !overlay_cache_) {
-    if (!backdrop_cache_)
-      backdrop_cache_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                          int(kScreenW) * k_, int(kScreenH) * k_);
-    if (!overlay_cache_)
-      overlay_cache_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                         int(kScreenW) * k_, int(kScreenH) * k_);
+  if (!backdrop_cache_) {
+    backdrop_cache_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                        int(kScreenW) * k_, int(kScreenH) * k_);
     backdrop_key_ = f.backdrop_key + 1;
   }
-  bool overlays_again = f.overlay_key != overlay_key_;
+  bool overlays_again = f.overlay_key != overlay_key_ || !overlay_shown_;
   if (f.backdrop_key != backdrop_key_) {
     backdrop_key_ = f.backdrop_key;
     overlays_again = true;
@@ -183,13 +187,61 @@ void FrameRenderer::draw_frame(const Frame& f, const std::vector<Box>& boxes) {
   }
   if (overlays_again) {
     overlay_key_ = f.overlay_key;
-    SDL_SetRenderTarget(r_, overlay_cache_);
-    SDL_RenderSetScale(r_, float(k_), float(k_));
-    SDL_SetTextureBlendMode(backdrop_cache_, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(r_, backdrop_cache_, nullptr, nullptr);
-    for (const DrawOp& op : f.overlay) draw(op);
+    if (!blend_overlays(f)) {
+      if (!overlay_cache_)
+        overlay_cache_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                           int(kScreenW) * k_, int(kScreenH) * k_);
+      SDL_SetRenderTarget(r_, overlay_cache_);
+      SDL_RenderSetScale(r_, float(k_), float(k_));
+      SDL_SetTextureBlendMode(backdrop_cache_, SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(r_, backdrop_cache_, nullptr, nullptr);
+      for (const DrawOp& op : f.overlay) draw(op);
+      overlay_shown_ = overlay_cache_;
+    }
   }
   draw_ops(f, boxes);
+}
+
+// The overlays as the software renderer would draw them, by our own blend: the kept backdrop
+// read into the pixels of a texture we may write, each tile of smoke blended over it. Only
+// for tiles SDL would simply blit (at their own size, untinted, unflipped, on whole pixels);
+// false, with nothing drawn, for anything else.
+bool FrameRenderer::blend_overlays(const Frame& f) {
+  if (!own_blend_ || k_ != 1) return false;
+  for (const DrawOp& op : f.overlay) {
+    const Canvas* c = op.image ? &op.image->pixels : nullptr;
+    if (op.type != DrawOp::Picture || !c || c->w() <= 0 || c->h() <= 0 ||
+        op.blend != Blend::Alpha || op.alpha != 255 || (op.rgb & 0xFFFFFF) != 0xFFFFFF ||
+        op.flip_x || op.flip_y || op.w != float(c->w()) || op.h != float(c->h()) ||
+        op.x != std::floor(op.x) || op.y != std::floor(op.y) || std::abs(op.x) > 1e6f ||
+        std::abs(op.y) > 1e6f)
+      return false;
+  }
+  if (!overlay_pixels_)
+    overlay_pixels_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                        int(kScreenW), int(kScreenH));
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!overlay_pixels_ || SDL_LockTexture(overlay_pixels_, nullptr, &pixels, &pitch) != 0)
+    return false;
+  SDL_SetRenderTarget(r_, backdrop_cache_);
+  const bool read = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+  if (read) {
+    auto* rows = static_cast<uint8_t*>(pixels);
+    for (const DrawOp& op : f.overlay) {
+      const Canvas& c = op.image->pixels;
+      const int x = int(op.x), y = int(op.y);
+      const int x0 = std::max(x, 0), x1 = std::min(x + c.w(), int(kScreenW));
+      const int y0 = std::max(y, 0), y1 = std::min(y + c.h(), int(kScreenH));
+      for (int j = y0; j < y1 && x0 < x1; ++j)
+        blend_row(reinterpret_cast<uint32_t*>(rows + size_t(j) * size_t(pitch)) + x0,
+                  c.pixels().data() + size_t(j - y) * size_t(c.w()) + size_t(x0 - x), x1 - x0);
+    }
+  }
+  SDL_UnlockTexture(overlay_pixels_);
+  if (!read) return false;
+  overlay_shown_ = overlay_pixels_;
+  return true;
 }
 
 // Each box is drawn again from the kept backdrop up, clipped to it, with every op that meets
@@ -197,13 +249,13 @@ void FrameRenderer::draw_frame(const Frame& f, const std::vector<Box>& boxes) {
 void FrameRenderer::draw_ops(const Frame& f, const std::vector<Box>& boxes) {
   SDL_SetRenderTarget(r_, screen_);  // none: the screen surface itself
   SDL_RenderSetScale(r_, float(k_), float(k_));
-  SDL_SetTextureBlendMode(overlay_cache_, SDL_BLENDMODE_NONE);
+  SDL_SetTextureBlendMode(overlay_shown_, SDL_BLENDMODE_NONE);
   const Box screen{0, 0, int(kScreenW), int(kScreenH)};
   for (const Box& b : boxes) {
     const bool all = b.holds(screen);
     const SDL_Rect clip{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
     if (!all) SDL_RenderSetClipRect(r_, &clip);
-    SDL_RenderCopy(r_, overlay_cache_, nullptr, nullptr);
+    SDL_RenderCopy(r_, overlay_shown_, nullptr, nullptr);
     for (const DrawOp& op : f.items)
       if (all || op_box(op).meets(b)) draw(op);
     if (!all) SDL_RenderSetClipRect(r_, nullptr);

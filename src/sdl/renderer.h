@@ -104,9 +104,16 @@ class FrameRenderer {
   // The backdrop layers drawn once for as long as they stand still.
   SDL_Texture* backdrop_cache_ = nullptr;
   uint64_t backdrop_key_ = 0;
-  // The kept backdrop with the drifting overlays over it, drawn again when they move a pixel.
+  // The kept backdrop with the drifting overlays over it, drawn again when they move a pixel:
+  // by the renderer into `overlay_cache_`, or (the software way, when this SDL blends as we
+  // do) by our own blend straight into the pixels of `overlay_pixels_`, which costs a
+  // fraction of SDL's blitter. `overlay_shown_` is whichever was drawn last.
   SDL_Texture* overlay_cache_ = nullptr;
+  SDL_Texture* overlay_pixels_ = nullptr;
+  SDL_Texture* overlay_shown_ = nullptr;
   uint64_t overlay_key_ = 0;
+  bool own_blend_ = false;
+  bool blend_overlays(const Frame& f);
   int k_ = 1;  // the detail the targets were made for
   bool drop_pixels_ = false;
   Viewport view_;

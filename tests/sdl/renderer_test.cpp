@@ -172,6 +172,44 @@ TEST_F(Render, BoxByBoxIsTheWholePicture) {
   EXPECT_EQ(quiet, 150) << "a frame drawn twice drew something the second time";
 }
 
+// The drifting smoke of a game, which the screen surface's renderer blends by hand, is the
+// smoke SDL's renderer blends into a texture: the same pixels on every drift step, for games
+// with each of their picked smokes.
+TEST_F(Render, TheSmokeBlendedByHandIsSdlsSmoke) {
+  Screen own(fonts_);
+  ASSERT_TRUE(own.fr);
+  own.fr->drop_uploaded_pixels();
+  int drifts = 0;
+  for (int game = 0; game < 4; ++game) {
+    w_->st.drawbgonceperlvl = 0;  // a backdrop and a smoke picked afresh
+    w_->enter_screen_now(w_->reg().find_screen("room1Maingame"));
+    uint64_t key = 0;
+    for (int i = 0; i < 40; ++i) {
+      step();
+      own.fr->tick(*w_);
+      own.fr->render(*w_, fx_, true);
+      ASSERT_TRUE(fr_->render(*w_, fx_, true));
+      const Frame& f = own.fr->compositor().frame();
+      ASSERT_FALSE(f.overlay.empty()) << "game " << game << ": no smoke to blend";
+      if (f.overlay_key == key) continue;
+      key = f.overlay_key;
+      ++drifts;
+      fr_->present();  // SDL's picture onto the fixture's surface
+      SDL_RenderFlush(own.r);
+      for (int y = 0; y < 672; ++y)
+        for (int x = 0; x < 416; ++x) {
+          const Uint32 p =
+              static_cast<Uint32*>(own.s->pixels)[size_t(y) * size_t(own.s->pitch / 4) + size_t(x)];
+          const Uint32 q = static_cast<Uint32*>(
+              surface_->pixels)[size_t(y) * size_t(surface_->pitch / 4) + size_t(x)];
+          ASSERT_EQ(p & 0xFFFFFF, q & 0xFFFFFF)
+              << "game " << game << " frame " << i << " pixel " << x << "," << y;
+        }
+    }
+  }
+  EXPECT_GT(drifts, 20) << "the smoke hardly moved";
+}
+
 // The picture in a window of its own (SDL's offscreen one): shown at once the first time, and
 // once the window is resized, on the present after its new surface is in, whole, stretched.
 TEST_F(Render, AResizedWindowShowsTheWholePictureOnceItsSurfaceIsIn) {

@@ -30,12 +30,14 @@ struct Bench {
   std::unique_ptr<World> w;
   Rng pick{5};
 
-  bool init() {
+  // With `plain`, the logical screen is the surface itself, as without a graphics card.
+  bool init(bool plain = false) {
     surface = SDL_CreateRGBSurfaceWithFormat(0, 416, 672, 32, SDL_PIXELFORMAT_ARGB8888);
     r = SDL_CreateSoftwareRenderer(surface);
     std::string error;
     if (!r || !fonts.open(font_folder(default_font_dir()), error)) return false;
-    fr = std::make_unique<FrameRenderer>(r, game_registry(), fonts);
+    fr = plain ? std::make_unique<FrameRenderer>(r, surface, nullptr, game_registry(), fonts)
+               : std::make_unique<FrameRenderer>(r, game_registry(), fonts);
     if (!fr->init(error)) return false;
     w = std::make_unique<World>(game_registry(), machine.platform(&storage, &fx), 9);
     w->pf.recording = false;
@@ -106,6 +108,28 @@ void BM_StepAndRenderFullBoard(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StepAndRenderFullBoard)->Unit(benchmark::kMillisecond);
+
+// The smoke drifting a pixel on the software way: the frames until it moves (nothing drawn),
+// then the smoke blended over the kept backdrop again and the whole board drawn over it. The
+// game pays this about six times a second in play.
+void BM_SmokeDriftStep(benchmark::State& state) {
+  Bench b;
+  if (!b.init(true)) {
+    state.SkipWithError("no software renderer or fonts");
+    return;
+  }
+  b.fr->drop_uploaded_pixels();
+  b.fr->render(*b.w, b.fx);
+  int frames = 0;
+  for (auto _ : state) {
+    do {
+      b.fr->tick(*b.w);
+      ++frames;
+    } while (!b.fr->render(*b.w, b.fx) && frames < 1000000);
+  }
+  state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SmokeDriftStep)->Unit(benchmark::kMicrosecond);
 
 // Start-up of the art: every sprite and backdrop drawn and uploaded.
 void BM_GenerateAllArt(benchmark::State& state) {

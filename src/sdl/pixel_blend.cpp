@@ -1,0 +1,82 @@
+// A row blended as SDL's blitter blends it, four pixels at a time with SSE2 where there is SSE2.
+#include "sdl/pixel_blend.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace cubi {
+
+void blend_row(uint32_t* dst, const uint32_t* src, int n) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
+  const __m128i full = _mm_set1_epi16(255);
+  // In a pixel widened to four 16-bit lanes (blue, green, red, alpha), the alpha lane.
+  const __m128i alpha_lane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i sa = _mm_and_si128(s, amask);
+    const __m128i clear = _mm_cmpeq_epi32(sa, zero);
+    if (_mm_movemask_epi8(clear) == 0xFFFF) continue;  // smoke is mostly thin air
+    const __m128i opaque = _mm_cmpeq_epi32(sa, amask);
+    __m128i* at = reinterpret_cast<__m128i*>(dst + i);
+    const __m128i d = _mm_loadu_si128(at);
+    __m128i half[2];
+    for (int h = 0; h < 2; ++h) {
+      const __m128i s16 = h ? _mm_unpackhi_epi8(s, zero) : _mm_unpacklo_epi8(s, zero);
+      const __m128i d16 = h ? _mm_unpackhi_epi8(d, zero) : _mm_unpacklo_epi8(d, zero);
+      const __m128i a16 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+      const __m128i weight = _mm_or_si128(a16, alpha_lane);
+      const __m128i rest = _mm_xor_si128(a16, full);  // 255 - a
+      half[h] = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, weight), 8),
+                              _mm_srli_epi16(_mm_mullo_epi16(d16, rest), 8));
+    }
+    __m128i out = _mm_packus_epi16(half[0], half[1]);
+    out = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(clear, opaque), out),
+                       _mm_or_si128(_mm_and_si128(clear, d), _mm_and_si128(opaque, s)));
+    _mm_storeu_si128(at, out);
+  }
+#endif
+  for (; i < n; ++i) dst[i] = blend_pixel(dst[i], src[i]);
+}
+
+bool sdl_blends_alike() {
+  // Every alpha against a spread of colours, over destinations of every alpha.
+  constexpr int kW = 256, kH = 16;
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  bool alike = src && dst && !SDL_MUSTLOCK(src) && !SDL_MUSTLOCK(dst);
+  if (alike) {
+    std::vector<uint32_t> want(size_t(kW) * kH);
+    uint32_t seed = 0x9E3779B9u;
+    for (int y = 0; y < kH; ++y) {
+      auto* s = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(src->pixels) + y * src->pitch);
+      auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + y * dst->pitch);
+      for (int x = 0; x < kW; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        s[x] = (uint32_t(x) << 24) | (seed >> 8);
+        seed = seed * 1664525u + 1013904223u;
+        d[x] = seed;
+        want[size_t(y) * kW + size_t(x)] = d[x];
+      }
+      blend_row(&want[size_t(y) * kW], s, kW);
+    }
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+    alike = SDL_BlitSurface(src, nullptr, dst, nullptr) == 0;
+    for (int y = 0; alike && y < kH; ++y) {
+      auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + y * dst->pitch);
+      for (int x = 0; alike && x < kW; ++x) alike = d[x] == want[size_t(y) * kW + size_t(x)];
+    }
+  }
+  if (src) SDL_FreeSurface(src);
+  if (dst) SDL_FreeSurface(dst);
+  return alike;
+}
+
+}  // namespace cubi

@@ -1,0 +1,68 @@
+// Our own blend of pictures over pixels against SDL's blitter: exactly its pixels, at every
+// alpha, width and clip, so a picture we blend ourselves looks as SDL's renderer draws it.
+#include "sdl/pixel_blend.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "runtime/rng.h"
+
+namespace cubi {
+namespace {
+
+uint32_t* row(SDL_Surface* s, int y) {
+  return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) +
+                                     size_t(y) * size_t(s->pitch));
+}
+
+// Pictures of random pixels, alphas often at the ends (clear, opaque, a step from them) where
+// the blitter takes other ways, blitted by SDL at an offset (clipped by either edge) and blended
+// by ours row by row: widths under, at and past four pixels, odd starts.
+TEST(PixelBlend, RowsAreSdlsBlitPixelForPixel) {
+  struct Case {
+    int w, h;  // the picture
+    int x, y;  // where it goes on the 300 x 200 surface, maybe partly off it
+  } cases[] = {{1, 1, 5, 5},         {2, 3, 0, 0},        {3, 2, 299, 7},   {4, 4, 1, 1},
+               {5, 9, 17, 3},        {7, 7, -3, -2},      {8, 1, 292, 199}, {33, 20, 101, 40},
+               {256, 256, -91, -17}, {256, 256, 120, 60}, {300, 200, 0, 0}};
+  static const uint32_t ends[] = {0, 1, 254, 255};
+  Rng pick(21);
+  SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* mine = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_TRUE(theirs && mine);
+  for (const Case& c : cases) {
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(pic);
+    SDL_SetSurfaceBlendMode(pic, SDL_BLENDMODE_BLEND);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const uint32_t a = pick.chance(2) ? ends[pick.below(4)] : uint32_t(pick.below(256));
+        row(pic, y)[x] = a << 24 | uint32_t(pick.below(1 << 24));
+      }
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 300; ++x)
+        row(theirs, y)[x] = row(mine, y)[x] =
+            uint32_t(pick.below(1 << 16)) << 16 | uint32_t(pick.below(1 << 16));
+    SDL_Rect at{c.x, c.y, c.w, c.h};
+    ASSERT_EQ(SDL_BlitSurface(pic, nullptr, theirs, &at), 0) << SDL_GetError();
+    const int x0 = std::max(c.x, 0), x1 = std::min(c.x + c.w, 300);
+    for (int y = std::max(c.y, 0); y < std::min(c.y + c.h, 200); ++y)
+      blend_row(row(mine, y) + x0, row(pic, y - c.y) + (x0 - c.x), x1 - x0);
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 300; ++x)
+        if (row(mine, y)[x] != row(theirs, y)[x] && ++wrong <= 3)
+          ADD_FAILURE() << c.w << "x" << c.h << " at " << c.x << "," << c.y << ": pixel " << x
+                        << "," << y << std::hex << " ours " << row(mine, y)[x] << ", SDL's "
+                        << row(theirs, y)[x];
+    EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << " at " << c.x << "," << c.y;
+    SDL_FreeSurface(pic);
+  }
+  SDL_FreeSurface(theirs);
+  SDL_FreeSurface(mine);
+  // The game's own check of the same, which decides whether our blend is used at all.
+  EXPECT_TRUE(sdl_blends_alike());
+}
+
+}  // namespace
+}  // namespace cubi
