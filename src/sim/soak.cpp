@@ -33,7 +33,9 @@ bool on_grid(double v) {
   return std::fmod(v, 32.0) == 0;
 }
 
-// The invariants against the kinds looked up once: a long soak asks for them every frame.
+// The invariants, checked on a world between two frames; empty when all hold. The kinds are
+// looked up once, as a long soak asks every frame. Right after a screen start no frame has
+// counted the new board yet, so the counts are not compared then.
 std::string check_invariants(World& w, const Kinds& k, bool fresh_screen) {
   const Record& st = w.st;
   auto fail = [](const std::string& s) { return s; };
@@ -82,10 +84,6 @@ std::string check_invariants(World& w, const Kinds& k, bool fresh_screen) {
 }
 
 }  // namespace
-
-std::string check_invariants(World& w, bool fresh_screen) {
-  return check_invariants(w, Kinds(w.reg()), fresh_screen);
-}
 
 SoakResult soak(World& w, int64_t frames, uint64_t seed, void (*after_frame)(void*), void* ctx) {
   SoakResult res;

@@ -22,8 +22,4 @@ struct SoakResult {
 SoakResult soak(World& w, int64_t frames, uint64_t seed, void (*after_frame)(void*) = nullptr,
                 void* ctx = nullptr);
 
-// The invariants, checked on a world between two frames; empty when all hold. Right after a
-// screen start no frame has counted the new board yet, so the counts are not compared then.
-std::string check_invariants(World& w, bool fresh_screen = false);
-
 }  // namespace cubi
