@@ -15,6 +15,7 @@
 #include "platform/headless.h"
 #include "runtime/registry.h"
 #include "runtime/rng.h"
+#include "synth/dsp.h"
 #include "synth/voices.h"
 
 using namespace cubi;
@@ -235,6 +236,25 @@ TEST(Synth, StreamedMusicIsTheWholeRenderingPieceByPiece) {
   EXPECT_FALSE(synth::TrackStream::open("clickbuttons", 44100));
   EXPECT_FALSE(synth::TrackStream::open("no_such_track", 44100));
   EXPECT_FALSE(synth::TrackStream::open("Zap_Beat", 100));
+}
+
+// An oscillator's phase kept within a cycle: exactly what taking the whole cycles off gives,
+// bit for bit (every note's samples depend on it), inside the cycle and past it.
+TEST(Synth, APhaseWrapsToItsFractionExactly) {
+  const struct {
+    float in, out;
+  } cases[] = {
+      {0.0f, 0.0f},
+      {0.25f, 0.25f},
+      {0.99999994f, 0.99999994f},
+      {1.0f, 0.0f},
+      {1.0000001f, 1.1920929e-07f},
+      {1.75f, 0.75f},
+      {2.5f, 0.5f},
+      {1000.125f, 0.125f},
+      {3.0e-8f, 3.0e-8f},
+  };
+  for (const auto& c : cases) EXPECT_EQ(synth::wrap(c.in), c.out) << c.in;
 }
 
 // ---- the mixer's voices ----

@@ -50,8 +50,12 @@ inline float sine(float phase) {
   return kSine.v[i] + f * (kSine.v[i + 1] - kSine.v[i]);
 }
 
-// Keeps a phase (in cycles, never negative) within 0..1.
+// Keeps a phase (in cycles, never negative) within 0..1. A phase already there is returned
+// as it is, the same value the subtraction gives, without the round trip through an integer:
+// each oscillator's phase is a chain from sample to sample, and that round trip was most of
+// its length.
 inline float wrap(float phase) {
+  if (__builtin_expect(phase >= 0.0f && phase < 1.0f, 1)) return phase;
   return phase - float(int(phase));
 }
 
