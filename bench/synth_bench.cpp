@@ -40,6 +40,19 @@ void BM_RenderMenuMusic(benchmark::State& st) {
 }
 BENCHMARK(BM_RenderMenuMusic)->Unit(benchmark::kMillisecond);
 
+// The menu music as the game plays it: one loop of the stream (38 s of sound), in the
+// feeder's 1024-frame pieces, after the first lap (what a long stay on the menu costs).
+void BM_StreamMenuMusicLap(benchmark::State& st) {
+  auto s = cubi::synth::TrackStream::open("Main_Screen_Music", 44100);
+  std::vector<int16_t> piece(2 * 1024);
+  for (size_t at = 0; at < s->frames(); at += 1024) s->render(piece.data(), 1024);
+  for (auto _ : st) {
+    for (size_t at = 0; at < s->frames(); at += 1024) s->render(piece.data(), 1024);
+    benchmark::DoNotOptimize(piece.data());
+  }
+}
+BENCHMARK(BM_StreamMenuMusicLap)->Unit(benchmark::kMillisecond);
+
 // The part the start-up waits for: the effects.
 void BM_RenderEffects(benchmark::State& st) {
   auto fx = names(0);

@@ -53,6 +53,7 @@ cat >"$WORK/goals" <<'EOF'
 ^BM_RenderEverythingAsTheGameDoes$	every sound and track, as the game does it	< 3967 ms (before the eye logo ends)
 ^BM_RenderMenuMusic$	the menu music alone	< 3967 ms (before the eye logo ends)
 ^BM_RenderEffects$	the sound effects (the start-up waits for them)	< 200 ms (inside the start-up's 300)
+^BM_StreamMenuMusicLap$	the menu music streamed for one 38.4 s loop, as the feeder does	< 384 ms (under 1 % of a core)
 ^BM_Render/	synthesis of one sound: %s	no goal (detail of the lines above)
 ^BM_RenderFullBoardWithFireworks/	rendered frame, full d8 board, %s new fireworks a frame	-
 ^BM_StepAndRenderFullBoard$	frame of a full d8 board, logic and drawing	< 5 ms/frame

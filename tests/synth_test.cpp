@@ -16,6 +16,7 @@
 #include "runtime/registry.h"
 #include "runtime/rng.h"
 #include "synth/dsp.h"
+#include "synth/sequencer.h"
 #include "synth/voices.h"
 
 using namespace cubi;
@@ -255,6 +256,42 @@ TEST(Synth, APhaseWrapsToItsFractionExactly) {
       {3.0e-8f, 3.0e-8f},
   };
   for (const auto& c : cases) EXPECT_EQ(synth::wrap(c.in), c.out) << c.in;
+}
+
+// The placements a stream looks at for a few frames are found by where they start; every
+// placement that sounds there must be among them (any one missed would be a note gone
+// silent), in the plan's order, each once. Windows at random, at the loop's start (where the
+// tails of the end ring on) and at its end, at two rates.
+TEST(Synth, APlanFindsEveryPlacementSoundingInAWindow) {
+  Rng rng(5);
+  for (const SoundDef& d : sound_catalog()) {
+    if (!d.music) continue;
+    for (int rate : {44100, 8000}) {
+      auto song = synth::music_song(d.name);
+      ASSERT_TRUE(song) << d.name;
+      const size_t N = synth::frames_for(synth::music_length_ms(d.name), rate);
+      const synth::Song::Plan p = song->plan(rate, N, false);
+      std::vector<uint32_t> got;
+      for (int k = 0; k < 60; ++k) {
+        size_t n = 1 + rng.below(k % 3 == 0 ? 100000 : 3000);
+        size_t a = k < 4 ? 0 : k < 8 ? N - std::min(N, n) : rng.below(int(N));
+        size_t b = std::min(N, a + n);
+        std::vector<uint32_t> want;
+        for (uint32_t i = 0; i < p.placements.size(); ++i)
+          if (p.covers(p.placements[i], a, b)) want.push_back(i);
+        p.reaching(a, b, got);
+        ASSERT_TRUE(std::is_sorted(got.begin(), got.end())) << d.name;
+        ASSERT_TRUE(std::adjacent_find(got.begin(), got.end()) == got.end()) << d.name;
+        ASSERT_TRUE(std::includes(got.begin(), got.end(), want.begin(), want.end()))
+            << d.name << " at " << rate << " Hz, frames " << a << ".." << b;
+        // Unordered, the same placements.
+        std::vector<uint32_t> loose;
+        p.reaching(a, b, loose, false);
+        std::sort(loose.begin(), loose.end());
+        ASSERT_EQ(loose, got) << d.name;
+      }
+    }
+  }
 }
 
 // ---- the mixer's voices ----

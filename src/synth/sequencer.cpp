@@ -453,6 +453,11 @@ Song::Plan Song::plan(int rate, size_t frames, bool keep_voices) const {
       }
     }
   }
+  p.by_start.resize(p.placements.size());
+  for (uint32_t i = 0; i < p.by_start.size(); ++i) p.by_start[i] = i;
+  std::stable_sort(p.by_start.begin(), p.by_start.end(),
+                   [&](uint32_t x, uint32_t y) { return p.placements[x].at < p.placements[y].at; });
+  for (size_t n : p.sizes) p.longest = std::max(p.longest, n);
   return p;
 }
 
@@ -468,6 +473,23 @@ bool Song::Plan::covers(const Placement& p, size_t a, size_t b) const {
   for (size_t lap = 0; a + lap * frames < end; ++lap)
     if (std::max(p.at, a + lap * frames) < std::min(end, b + lap * frames)) return true;
   return false;
+}
+
+void Song::Plan::reaching(size_t a, size_t b, std::vector<uint32_t>& out, bool in_order) const {
+  out.clear();
+  if (a >= b) return;
+  // In the first lap a placement reaches [a, b) when it starts before b and less than its
+  // voice's length before a; in a later lap (only a voice running past the loop's end) when
+  // it starts less than its length before a + frames, and every later lap asks more of it.
+  auto starting_at = [&](size_t at) {  // the first placement starting at `at` or later
+    return std::lower_bound(by_start.begin(), by_start.end(), at,
+                            [&](uint32_t i, size_t x) { return placements[i].at < x; });
+  };
+  const size_t lo0 = a + 1 > longest ? a + 1 - longest : 0;
+  const size_t lo1 = a + frames + 1 > longest ? a + frames + 1 - longest : 0;
+  out.insert(out.end(), starting_at(lo0), starting_at(b));
+  if (lo1 < frames) out.insert(out.end(), starting_at(std::max(lo1, b)), by_start.end());
+  if (in_order) std::sort(out.begin(), out.end());
 }
 
 void Song::render(Buf& out) const {
@@ -489,13 +511,16 @@ void Song::render(Buf& out) const {
   }
 }
 
-void Song::render_window(const Plan& p, size_t from, float* l, float* r, size_t n) {
+void Song::render_window(const Plan& p, size_t from, float* l, float* r, size_t n,
+                         std::vector<uint32_t>& scratch) {
   const size_t N = p.frames;
   std::fill(l, l + n, 0.0f);
   std::fill(r, r + n, 0.0f);
   if (N == 0 || n == 0) return;
   const size_t to = from + n;
-  for (const Placement& pl : p.placements) {
+  p.reaching(from, to, scratch);
+  for (uint32_t k : scratch) {
+    const Placement& pl = p.placements[k];
     const Voice& v = p.voices[pl.voice];
     // Met once per lap of the loop the voice reaches into, in the order the whole
     // rendering adds them.

@@ -106,8 +106,15 @@ class Song {
     std::vector<size_t> sizes;               // per voice: frames of its sound
     std::vector<std::vector<float>> voices;  // per voice: its sound, or empty when not kept
     std::vector<Placement> placements;
+    // Placements by their first frame, and the longest voice: what sounds in a few frames
+    // is then found among a few placements instead of all of them.
+    std::vector<uint32_t> by_start;
+    size_t longest = 0;
     // Frames [a, b) of the loop (b <= frames) take a share of placement p.
     bool covers(const Placement& p, size_t a, size_t b) const;
+    // Sets `out` to every placement that may sound in frames [a, b) (b <= frames), each once
+    // (in the plan's order when `in_order`); the placements left out certainly do not.
+    void reaching(size_t a, size_t b, std::vector<uint32_t>& out, bool in_order = true) const;
     void make_voice(uint32_t v);
   };
   // `keep_voices` false: every voice is made once for its length and then let go.
@@ -116,8 +123,10 @@ class Song {
   // The whole loop into `out` (frames() long), tails of the end wrapping into the start.
   void render(Buf& out) const;
   // Frames [from, from + n) of the loop the plan describes (from + n <= frames), exactly the
-  // samples the whole rendering has there. Every voice covering them must be kept.
-  static void render_window(const Plan& p, size_t from, float* l, float* r, size_t n);
+  // samples the whole rendering has there. Every voice covering them must be kept. `scratch`
+  // holds the placements met, kept by the caller so that no call allocates.
+  static void render_window(const Plan& p, size_t from, float* l, float* r, size_t n,
+                            std::vector<uint32_t>& scratch);
 
  private:
   double bpm_;

@@ -20,6 +20,7 @@ struct TrackStream::Impl {
   Song::Plan plan;
   MusicLevel level;
   std::vector<char> wanted;
+  std::vector<uint32_t> met;  // placements reaching the frames at hand
   float l[kPiece], r[kPiece];
   int16_t lr[2 * kPiece];
 
@@ -29,9 +30,15 @@ struct TrackStream::Impl {
     size_t ahead = std::min(N, n + size_t(plan.rate * kAheadSeconds));
     size_t a = from, b = std::min(N, from + ahead), wrap = from + ahead > N ? from + ahead - N : 0;
     wanted.assign(plan.voices.size(), 0);
-    for (const Song::Placement& p : plan.placements)
-      if (!wanted[p.voice] && (plan.covers(p, a, b) || (wrap > 0 && plan.covers(p, 0, wrap))))
-        wanted[p.voice] = 1;
+    auto want = [&](size_t x, size_t y) {
+      plan.reaching(x, y, met, false);
+      for (uint32_t k : met) {
+        const Song::Placement& p = plan.placements[k];
+        if (!wanted[p.voice] && plan.covers(p, x, y)) wanted[p.voice] = 1;
+      }
+    };
+    want(a, b);
+    if (wrap > 0) want(0, wrap);
     for (uint32_t v = 0; v < plan.voices.size(); ++v) {
       if (wanted[v] && plan.voices[v].empty() && plan.sizes[v] > 0) plan.make_voice(v);
       if (!wanted[v] && !plan.voices[v].empty()) std::vector<float>().swap(plan.voices[v]);
@@ -39,7 +46,7 @@ struct TrackStream::Impl {
   }
   void mix(size_t from, size_t n) {
     keep_voices_for(from, n);
-    Song::render_window(plan, from, l, r, n);
+    Song::render_window(plan, from, l, r, n, met);
   }
 };
 
