@@ -196,8 +196,9 @@ TEST(Synth, UnknownNamesAndBadRatesGiveNothing) {
 
 // A track played as a stream, in pieces of every size and across the loop's end, gives the
 // samples of its whole rendering, for every track; floats are the same samples scaled. It
-// keeps no voices until it plays, only those of the next seconds while it plays (less than
-// the whole loop's samples), and none once trimmed.
+// keeps no voices until it plays, while it plays no more than the whole loop's samples would
+// take (the menu music's voices take more: some must be let go and made again), and none
+// once trimmed.
 TEST(Synth, StreamedMusicIsTheWholeRenderingPieceByPiece) {
   Rng rng(11);
   for (const SoundDef& d : sound_catalog()) {

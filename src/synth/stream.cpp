@@ -1,7 +1,8 @@
 // Music rendered in pieces as it plays: the track's plan (which note voices land where) is
 // made once, its loudest sample found by one pass over the loop, and every piece is then
-// mixed from the plan. Only the voices sounding within the next seconds are kept; the others
-// are let go and made again when next due, so a stream holds a few hundred kilobytes.
+// mixed from the plan. The voices sounding within the next seconds are always kept; playing,
+// the others made before stay while all fit in the loop's own size as 16-bit samples (those
+// due again last go first), and any let go is made again when next due.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -21,10 +22,22 @@ struct TrackStream::Impl {
   MusicLevel level;
   std::vector<char> wanted;
   std::vector<uint32_t> met;  // placements reaching the frames at hand
+  // Voices made stay while they fit in `budget` bytes with the rest; past it, those due again
+  // last go first. 0: only the voices of the next seconds are kept.
+  size_t budget = 0;
+  std::vector<std::vector<size_t>> starts;         // per voice: its placements' first frames
+  std::vector<std::pair<size_t, uint32_t>> spare;  // (frames until due again, voice)
   float l[kPiece], r[kPiece];
   int16_t lr[2 * kPiece];
 
-  // Keeps exactly the voices that sound in frames [from, from + n + a second).
+  size_t due_in(uint32_t v, size_t from) const {
+    const std::vector<size_t>& s = starts[v];
+    auto it = std::lower_bound(s.begin(), s.end(), from);
+    return it != s.end() ? *it - from : s.front() + plan.frames - from;
+  }
+
+  // Keeps the voices that sound in frames [from, from + n + two seconds), and others made
+  // before as the budget allows.
   void keep_voices_for(size_t from, size_t n) {
     const size_t N = plan.frames;
     size_t ahead = std::min(N, n + size_t(plan.rate * kAheadSeconds));
@@ -39,9 +52,25 @@ struct TrackStream::Impl {
     };
     want(a, b);
     if (wrap > 0) want(0, wrap);
+    size_t kept = 0;
+    spare.clear();
     for (uint32_t v = 0; v < plan.voices.size(); ++v) {
       if (wanted[v] && plan.voices[v].empty() && plan.sizes[v] > 0) plan.make_voice(v);
-      if (!wanted[v] && !plan.voices[v].empty()) std::vector<float>().swap(plan.voices[v]);
+      if (!wanted[v] && !plan.voices[v].empty()) {
+        if (budget == 0)
+          std::vector<float>().swap(plan.voices[v]);
+        else
+          spare.emplace_back(due_in(v, from), v);
+      }
+      kept += plan.voices[v].size() * sizeof(float);
+    }
+    // A note that recurs only after some bars would otherwise be made again every time.
+    if (kept <= budget) return;
+    std::sort(spare.begin(), spare.end());
+    for (; kept > budget && !spare.empty(); spare.pop_back()) {
+      std::vector<float>& voice = plan.voices[spare.back().second];
+      kept -= voice.size() * sizeof(float);
+      std::vector<float>().swap(voice);
     }
   }
   void mix(size_t from, size_t n) {
@@ -62,6 +91,9 @@ std::unique_ptr<TrackStream> TrackStream::open(std::string_view name, int rate,
   if (ms <= 0 || !song) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->plan = song->plan(rate, frames_for(ms, rate), false);
+  impl->starts.resize(impl->plan.voices.size());
+  for (const Song::Placement& p : impl->plan.placements) impl->starts[p.voice].push_back(p.at);
+  for (std::vector<size_t>& s : impl->starts) std::sort(s.begin(), s.end());
   float peak = 0.0f;
   for (size_t at = 0; at < impl->plan.frames; at += kPiece) {
     if (cancel && cancel->load(std::memory_order_relaxed)) return nullptr;
@@ -73,6 +105,9 @@ std::unique_ptr<TrackStream> TrackStream::open(std::string_view name, int rate,
   impl->level = music_level(peak);
   // The pass leaves the voices of the loop's last seconds; a track waits unplayed for a long
   // time, so it holds none until it plays (the six together held fourteen megabytes).
+  // Playing, it may keep voices made up to the size of the loop's own 16-bit samples: less
+  // than keeping the track whole would take.
+  impl->budget = impl->plan.frames * 2 * sizeof(int16_t);
   std::unique_ptr<TrackStream> s(new TrackStream(std::move(impl), rate));
   s->trim();
   return s;
