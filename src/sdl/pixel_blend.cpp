@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 #ifdef __SSE2__
@@ -26,6 +27,10 @@ void blend_row(uint32_t* dst, const uint32_t* src, int n) {
     if (_mm_movemask_epi8(clear) == 0xFFFF) continue;  // smoke is mostly thin air
     const __m128i opaque = _mm_cmpeq_epi32(sa, amask);
     __m128i* at = reinterpret_cast<__m128i*>(dst + i);
+    if (_mm_movemask_epi8(opaque) == 0xFFFF) {  // the inside of a block
+      _mm_storeu_si128(at, s);
+      continue;
+    }
     const __m128i d = _mm_loadu_si128(at);
     __m128i half[2];
     for (int h = 0; h < 2; ++h) {
@@ -46,33 +51,45 @@ void blend_row(uint32_t* dst, const uint32_t* src, int n) {
   for (; i < n; ++i) dst[i] = blend_pixel(dst[i], src[i]);
 }
 
+void tint_row(uint32_t* dst, const uint32_t* src, int n, uint32_t tint) {
+  for (int i = 0; i < n; ++i)
+    if (src[i] >> 24) dst[i] = tint_pixel(dst[i], src[i], tint);
+}
+
 bool sdl_blends_alike() {
-  // Every alpha against a spread of colours, over destinations of every alpha.
-  constexpr int kW = 256, kH = 16;
+  // Every alpha against a spread of colours, over destinations of every alpha: plain, and
+  // tinted as text and its shadow are (a colour; black, part clear; clear alone).
+  constexpr int kW = 256, kH = 8;
+  static const uint32_t tints[] = {0xFFFFFFFFu, 0xFF3080C0u, 0x96000000u, 0x80FFFFFFu};
   SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
-  bool alike = src && dst && !SDL_MUSTLOCK(src) && !SDL_MUSTLOCK(dst);
-  if (alike) {
-    std::vector<uint32_t> want(size_t(kW) * kH);
-    uint32_t seed = 0x9E3779B9u;
+  bool alike = src && dst && !SDL_MUSTLOCK(src) && !SDL_MUSTLOCK(dst) &&
+               SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND) == 0;
+  std::vector<uint32_t> want(size_t(kW) * kH);
+  uint32_t seed = 0x9E3779B9u;
+  auto row = [](SDL_Surface* s, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+  };
+  for (uint32_t tint : tints) {
+    if (!alike) break;
     for (int y = 0; y < kH; ++y) {
-      auto* s = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(src->pixels) + y * src->pitch);
-      auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + y * dst->pitch);
+      uint32_t *s = row(src, y), *d = row(dst, y), *w = &want[size_t(y) * kW];
       for (int x = 0; x < kW; ++x) {
         seed = seed * 1664525u + 1013904223u;
         s[x] = (uint32_t(x) << 24) | (seed >> 8);
         seed = seed * 1664525u + 1013904223u;
-        d[x] = seed;
-        want[size_t(y) * kW + size_t(x)] = d[x];
+        w[x] = d[x] = seed;
       }
-      blend_row(&want[size_t(y) * kW], s, kW);
+      if (tint == 0xFFFFFFFFu)
+        blend_row(w, s, kW);
+      else
+        tint_row(w, s, kW, tint);
     }
-    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
-    alike = SDL_BlitSurface(src, nullptr, dst, nullptr) == 0;
-    for (int y = 0; alike && y < kH; ++y) {
-      auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + y * dst->pitch);
-      for (int x = 0; alike && x < kW; ++x) alike = d[x] == want[size_t(y) * kW + size_t(x)];
-    }
+    alike = SDL_SetSurfaceColorMod(src, Uint8(tint >> 16), Uint8(tint >> 8), Uint8(tint)) == 0 &&
+            SDL_SetSurfaceAlphaMod(src, Uint8(tint >> 24)) == 0 &&
+            SDL_BlitSurface(src, nullptr, dst, nullptr) == 0;
+    for (int y = 0; alike && y < kH; ++y)
+      alike = std::equal(row(dst, y), row(dst, y) + kW, &want[size_t(y) * kW]);
   }
   if (src) SDL_FreeSurface(src);
   if (dst) SDL_FreeSurface(dst);

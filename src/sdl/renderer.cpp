@@ -124,8 +124,10 @@ SDL_Texture* FrameRenderer::texture(const Image& img) {
   if (img.handle) return static_cast<SDL_Texture*>(img.handle);
   const Canvas& c = img.pixels;
   if (c.w() <= 0 || c.h() <= 0) return nullptr;
-  SDL_Texture* t =
-      SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, c.w(), c.h());
+  // Our own blits read the software way's pictures back: those are textures we may lock.
+  SDL_Texture* t = SDL_CreateTexture(
+      r_, SDL_PIXELFORMAT_ARGB8888,
+      own_blend_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, c.w(), c.h());
   if (!t) return nullptr;
   // The canvas is straight alpha, as SDL's blend mode expects.
   SDL_UpdateTexture(t, nullptr, c.pixels().data(), c.w() * 4);
@@ -245,22 +247,67 @@ bool FrameRenderer::blend_overlays(const Frame& f) {
 }
 
 // Each box is drawn again from the kept backdrop up, clipped to it, with every op that meets
-// it; a box of the whole screen is drawn without a clip.
+// it; a box of the whole screen is drawn without a clip. The software way blits what it can
+// itself, after what SDL has queued is drawn.
 void FrameRenderer::draw_ops(const Frame& f, const std::vector<Box>& boxes) {
   SDL_SetRenderTarget(r_, screen_);  // none: the screen surface itself
   SDL_RenderSetScale(r_, float(k_), float(k_));
   SDL_SetTextureBlendMode(overlay_shown_, SDL_BLENDMODE_NONE);
   const Box screen{0, 0, int(kScreenW), int(kScreenH)};
+  const bool own = own_blend_ && surface_ && k_ == 1 && !SDL_MUSTLOCK(surface_);
   for (const Box& b : boxes) {
     const bool all = b.holds(screen);
     const SDL_Rect clip{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
     if (!all) SDL_RenderSetClipRect(r_, &clip);
     SDL_RenderCopy(r_, overlay_shown_, nullptr, nullptr);
-    for (const DrawOp& op : f.items)
-      if (all || op_box(op).meets(b)) draw(op);
+    bool queued = true;
+    for (const DrawOp& op : f.items) {
+      if (!all && !op_box(op).meets(b)) continue;
+      if (own && blit(op, all ? screen : b, queued)) continue;
+      draw(op);
+      queued = true;
+    }
     if (!all) SDL_RenderSetClipRect(r_, nullptr);
   }
   SDL_SetRenderTarget(r_, nullptr);
+}
+
+// A picture SDL's software renderer would blit at its own size (on the whole pixels its
+// corner falls in, towards zero), blended by our own loop straight into the screen surface,
+// clipped to `clip`; false, with nothing drawn, for anything else. What SDL has queued is
+// drawn first, so the order stays.
+bool FrameRenderer::blit(const DrawOp& op, const Box& clip, bool& queued) {
+  if (op.type != DrawOp::Picture || !op.image || op.blend != Blend::Alpha || op.flip_x ||
+      op.flip_y || !(std::abs(op.x) < 1e6f) || !(std::abs(op.y) < 1e6f))
+    return false;
+  SDL_Texture* t = texture(*op.image);
+  int access = 0, w = 0, h = 0;
+  if (!t || SDL_QueryTexture(t, nullptr, &access, &w, &h) != 0 ||
+      access != SDL_TEXTUREACCESS_STREAMING || op.w != float(w) || op.h != float(h))
+    return false;
+  const int x = int(op.x), y = int(op.y);
+  const int x0 = std::max({x, clip.x0, 0}), x1 = std::min({x + w, clip.x1, surface_->w});
+  const int y0 = std::max({y, clip.y0, 0}), y1 = std::min({y + h, clip.y1, surface_->h});
+  if (x0 >= x1 || y0 >= y1) return true;  // nothing of it shows
+  if (queued) SDL_RenderFlush(r_);
+  queued = false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;
+  const uint32_t tint = uint32_t(op.alpha) << 24 | (op.rgb & 0xFFFFFF);
+  auto* out = static_cast<uint8_t*>(surface_->pixels);
+  const auto* in = static_cast<const uint8_t*>(pixels);
+  for (int j = y0; j < y1; ++j) {
+    auto* d = reinterpret_cast<uint32_t*>(out + size_t(j) * size_t(surface_->pitch)) + x0;
+    const auto* s =
+        reinterpret_cast<const uint32_t*>(in + size_t(j - y) * size_t(pitch)) + (x0 - x);
+    if (tint == 0xFFFFFFFFu)
+      blend_row(d, s, x1 - x0);
+    else
+      tint_row(d, s, x1 - x0, tint);
+  }
+  SDL_UnlockTexture(t);
+  return true;
 }
 
 // A picture not drawn at its own size (or flipped) is stretched by the renderer.

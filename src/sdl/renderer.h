@@ -77,6 +77,7 @@ class FrameRenderer {
   void draw(const DrawOp& op);
   void draw_frame(const Frame& f, const std::vector<Box>& boxes);
   void draw_ops(const Frame& f, const std::vector<Box>& boxes);
+  bool blit(const DrawOp& op, const Box& clip, bool& queued);
   void show_surface(bool whole);
   void drop_targets();
   void stop_painter();

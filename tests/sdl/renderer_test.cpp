@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -172,40 +173,87 @@ TEST_F(Render, BoxByBoxIsTheWholePicture) {
   EXPECT_EQ(quiet, 150) << "a frame drawn twice drew something the second time";
 }
 
-// The drifting smoke of a game, which the screen surface's renderer blends by hand, is the
-// smoke SDL's renderer blends into a texture: the same pixels on every drift step, for games
-// with each of their picked smokes.
-TEST_F(Render, TheSmokeBlendedByHandIsSdlsSmoke) {
+// The software way blends the drifting smoke and the pictures drawn at their own size by hand;
+// its screen is SDL's picture (the same frames drawn whole by SDL's renderer into a texture)
+// pixel for pixel after every frame: the start-up, the menu under a moving pointer, and
+// games with each of their picked smokes, swipes, right-clicks and fireworks, and pictures and
+// words put between pixels, partly off the screen, tinted and faded.
+TEST_F(Render, TheScreenBlendedByHandIsSdlsPicture) {
   Screen own(fonts_);
   ASSERT_TRUE(own.fr);
   own.fr->drop_uploaded_pixels();
+  Rng pick(11);
   int drifts = 0;
+  uint64_t key = 0;
+  auto frame = [&](const std::vector<InputEvent>& in, const char* where,
+                   const std::function<void()>& more = nullptr) {
+    w_->step(in);
+    if (more) more();  // the frame's list takes these after its draw phase
+    fx_.step();
+    own.fr->tick(*w_);
+    fr_->tick(*w_);
+    own.fr->render(*w_, fx_);
+    ASSERT_TRUE(fr_->render(*w_, fx_, true));
+    const Frame& f = own.fr->compositor().frame();
+    drifts += !f.overlay.empty() && f.overlay_key != key;
+    key = f.overlay_key;
+    fr_->present();  // SDL's picture onto the fixture's surface
+    SDL_RenderFlush(own.r);
+    for (int y = 0; y < 672; ++y)
+      for (int x = 0; x < 416; ++x) {
+        const Uint32 p =
+            static_cast<Uint32*>(own.s->pixels)[size_t(y) * size_t(own.s->pitch / 4) + size_t(x)];
+        const Uint32 q = static_cast<Uint32*>(
+            surface_->pixels)[size_t(y) * size_t(surface_->pitch / 4) + size_t(x)];
+        ASSERT_EQ(p & 0xFFFFFF, q & 0xFFFFFF)
+            << where << " frame " << w_->frame() << " pixel " << x << "," << y;
+      }
+  };
+  w_->enter_screen_now(w_->reg().find_screen("startup"));
+  for (int i = 0; i < 30; ++i) {
+    frame({}, "start-up");
+    if (HasFatalFailure()) return;
+  }
+  w_->enter_screen_now(w_->reg().find_screen("main_menu"));
+  for (int i = 0; i < 30; ++i) {
+    std::vector<InputEvent> in;
+    if (i % 3 == 0) in.push_back(InputEvent(InputEvent::Move, pick.real(416), pick.real(672)));
+    frame(in, "menu");
+    if (HasFatalFailure()) return;
+  }
+  static const Color colours[] = {0xFF0000, 0xFFFF00, 0x00FF00, 0x0080FF};
   for (int game = 0; game < 4; ++game) {
     w_->st.drawbgonceperlvl = 0;  // a backdrop and a smoke picked afresh
     w_->enter_screen_now(w_->reg().find_screen("room1Maingame"));
-    uint64_t key = 0;
-    for (int i = 0; i < 40; ++i) {
-      step();
-      own.fr->tick(*w_);
-      own.fr->render(*w_, fx_, true);
-      ASSERT_TRUE(fr_->render(*w_, fx_, true));
-      const Frame& f = own.fr->compositor().frame();
-      ASSERT_FALSE(f.overlay.empty()) << "game " << game << ": no smoke to blend";
-      if (f.overlay_key == key) continue;
-      key = f.overlay_key;
-      ++drifts;
-      fr_->present();  // SDL's picture onto the fixture's surface
-      SDL_RenderFlush(own.r);
-      for (int y = 0; y < 672; ++y)
-        for (int x = 0; x < 416; ++x) {
-          const Uint32 p =
-              static_cast<Uint32*>(own.s->pixels)[size_t(y) * size_t(own.s->pitch / 4) + size_t(x)];
-          const Uint32 q = static_cast<Uint32*>(
-              surface_->pixels)[size_t(y) * size_t(surface_->pitch / 4) + size_t(x)];
-          ASSERT_EQ(p & 0xFFFFFF, q & 0xFFFFFF)
-              << "game " << game << " frame " << i << " pixel " << x << "," << y;
-        }
+    for (int i = 0; i < 45; ++i) {
+      std::vector<InputEvent> in;
+      const double x = 40 + pick.real(330), y = 110 + pick.real(440);
+      if (i % 9 == 0) {
+        in.push_back(InputEvent(InputEvent::Press, x, y));
+      } else if (i % 9 == 2) {
+        in.push_back(InputEvent(InputEvent::Move, x + 40, y));
+        in.push_back(InputEvent(InputEvent::Release, x + 40, y));
+      } else if (i % 9 == 5) {
+        in.push_back(InputEvent(InputEvent::Secondary, x, y));
+      }
+      if (i % 15 == 7)
+        fx_.create(Fx::Firework, FxSize::Medium, pick.real(416), pick.real(600),
+                   colours[pick.below(4)], true);
+      frame(in, "game");
+      if (HasFatalFailure()) return;
     }
+  }
+  const SpriteId block = w_->reg().find_sprite("spr_redblock");
+  static const double places[] = {-20.5, -0.75, -0.25, 0, 3.5, 100.25, 200.99, 400.5, 415.75};
+  for (int i = 0; i < 8; ++i) {
+    frame({}, "odd places", [&] {
+      for (double x : places) {
+        const double y = places[size_t(pick.below(9))] * 1.5;
+        w_->draw_sprite(block, 0, x, y, 1, 1, i % 2 ? 1 : 0.6, i % 4 < 2 ? kWhite : 0x40A0FF);
+        w_->draw_text(x, y + 40, "Odd", i % 3 ? 0xFFFFFF : 0xFF8000);
+      }
+    });
+    if (HasFatalFailure()) return;
   }
   EXPECT_GT(drifts, 20) << "the smoke hardly moved";
 }
