@@ -1,4 +1,5 @@
-// A row blended as SDL's blitter blends it, four pixels at a time with SSE2 where there is SSE2.
+// A row blended as SDL's blitter blends it, plainly or tinted, four pixels at a time with SSE2
+// where there is SSE2.
 #include "sdl/pixel_blend.h"
 
 #include <SDL.h>
@@ -51,8 +52,48 @@ void blend_row(uint32_t* dst, const uint32_t* src, int n) {
   for (; i < n; ++i) dst[i] = blend_pixel(dst[i], src[i]);
 }
 
+#ifdef __SSE2__
+// Each 16-bit lane (at most 255 * 255) divided by 255, rounded down: x * 0x8081 >> 23 is
+// exact over that range.
+static inline __m128i div255(__m128i x) {
+  return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7);
+}
+#endif
+
 void tint_row(uint32_t* dst, const uint32_t* src, int n, uint32_t tint) {
-  for (int i = 0; i < n; ++i)
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i t16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(tint)), zero);
+  // In a pixel widened to four 16-bit lanes (blue, green, red, alpha), the colour lanes.
+  const __m128i colour_lanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  const __m128i alpha_lane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, amask), zero)) == 0xFFFF)
+      continue;  // the space around the letters
+    __m128i* at = reinterpret_cast<__m128i*>(dst + i);
+    const __m128i d = _mm_loadu_si128(at);
+    __m128i half[2];
+    for (int h = 0; h < 2; ++h) {
+      const __m128i s16 = h ? _mm_unpackhi_epi8(s, zero) : _mm_unpacklo_epi8(s, zero);
+      const __m128i d16 = h ? _mm_unpackhi_epi8(d, zero) : _mm_unpacklo_epi8(d, zero);
+      // Tinted: the colours scaled, and in the alpha lane the scaled alpha a.
+      const __m128i st = div255(_mm_mullo_epi16(s16, t16));
+      const __m128i a16 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(st, 0xFF), 0xFF);
+      // The colours times a, the alpha kept (times 255), then the rest of the destination.
+      const __m128i weight = _mm_or_si128(_mm_and_si128(a16, colour_lanes), alpha_lane);
+      const __m128i rest = _mm_xor_si128(a16, full);  // 255 - a
+      half[h] =
+          _mm_add_epi16(div255(_mm_mullo_epi16(st, weight)), div255(_mm_mullo_epi16(d16, rest)));
+    }
+    // A clear pixel comes out as it was: a 0 keeps all of the destination.
+    _mm_storeu_si128(at, _mm_packus_epi16(half[0], half[1]));
+  }
+#endif
+  for (; i < n; ++i)
     if (src[i] >> 24) dst[i] = tint_pixel(dst[i], src[i], tint);
 }
 

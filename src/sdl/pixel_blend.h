@@ -41,7 +41,8 @@ inline uint32_t tint_pixel(uint32_t d, uint32_t s, uint32_t tint) {
   return out;
 }
 
-// A row of `n` pixels of `src` tinted and blended over `dst` by tint_pixel.
+// A row of `n` pixels of `src` tinted and blended over `dst` by tint_pixel (four at a time
+// where the processor can).
 void tint_row(uint32_t* dst, const uint32_t* src, int n, uint32_t tint);
 
 // Whether this SDL blends as blend_pixel and tint_pixel do, tried once on a table of pixels:

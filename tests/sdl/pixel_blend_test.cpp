@@ -82,5 +82,41 @@ TEST(PixelBlend, RowsAreSdlsBlitPixelForPixel) {
   EXPECT_TRUE(sdl_blends_alike());
 }
 
+// Tinted, every byte of the picture against every byte of the tint: the tint's alpha, red,
+// green and blue each run over all 256 values (256 tints), and the picture's pixel
+// (x, y) has alpha x and colours y, 255 - y and x ^ y, over random pixels.
+TEST(PixelBlend, TintedRowsAreSdlsForEveryByte) {
+  Rng pick(22);
+  SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* mine = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_TRUE(pic && theirs && mine);
+  SDL_SetSurfaceBlendMode(pic, SDL_BLENDMODE_BLEND);
+  for (uint32_t y = 0; y < 256; ++y)
+    for (uint32_t x = 0; x < 256; ++x)
+      row(pic, int(y))[x] = x << 24 | y << 16 | (255 - y) << 8 | (x ^ y);
+  int wrong = 0;
+  for (uint32_t t = 0; t < 256 && wrong == 0; ++t) {
+    const uint32_t tint = t << 24 | ((t * 7 + 3) & 255) << 16 | (255 - t) << 8 | (t ^ 0x5A);
+    SDL_SetSurfaceColorMod(pic, Uint8(tint >> 16), Uint8(tint >> 8), Uint8(tint));
+    SDL_SetSurfaceAlphaMod(pic, Uint8(tint >> 24));
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x)
+        row(theirs, y)[x] = row(mine, y)[x] =
+            uint32_t(pick.below(1 << 16)) << 16 | uint32_t(pick.below(1 << 16));
+    ASSERT_EQ(SDL_BlitSurface(pic, nullptr, theirs, nullptr), 0) << SDL_GetError();
+    for (int y = 0; y < 256; ++y) tint_row(row(mine, y), row(pic, y), 256, tint);
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x)
+        if (row(mine, y)[x] != row(theirs, y)[x] && ++wrong <= 3)
+          ADD_FAILURE() << std::hex << "tint " << tint << ", picture " << row(pic, y)[x]
+                        << ": ours " << row(mine, y)[x] << ", SDL's " << row(theirs, y)[x];
+  }
+  EXPECT_EQ(wrong, 0);
+  SDL_FreeSurface(pic);
+  SDL_FreeSurface(theirs);
+  SDL_FreeSurface(mine);
+}
+
 }  // namespace
 }  // namespace cubi

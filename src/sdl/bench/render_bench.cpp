@@ -12,6 +12,7 @@
 #include "platform/fs_storage.h"
 #include "platform/headless.h"
 #include "runtime/world.h"
+#include "sdl/pixel_blend.h"
 #include "sdl/renderer.h"
 #include "sdl/window_picture.h"
 #include "state/startup.h"
@@ -203,6 +204,29 @@ void BM_WindowCopyWhole(benchmark::State& state) {
   SDL_FreeSurface(screen);
 }
 BENCHMARK(BM_WindowCopyWhole)->Args({604, 976})->Args({1248, 2016})->Unit(benchmark::kMicrosecond);
+
+// A line of words, tinted as the game tints them, blended row by row into the screen as the
+// software way does on every redraw of the words: as their shadow (black, part clear), then in
+// a colour.
+void BM_TintedWords(benchmark::State& state) {
+  StbText fonts;
+  std::string error;
+  if (!fonts.open(font_folder(default_font_dir()), error)) {
+    state.SkipWithError("no fonts");
+    return;
+  }
+  const Canvas words = fonts.line("Level 12   Score 004250", 28, true, 0xFFFFFFFFu);
+  const uint32_t tint = state.range(0) ? 0xFF3080C0u : 0x96000000u;
+  std::vector<uint32_t> screen(size_t(words.w()) * size_t(words.h()), 0xFF405060u);
+  for (auto _ : state) {
+    for (int y = 0; y < words.h(); ++y)
+      tint_row(screen.data() + size_t(y) * size_t(words.w()),
+               words.pixels().data() + size_t(y) * size_t(words.w()), words.w(), tint);
+    benchmark::DoNotOptimize(screen.data());
+  }
+  state.counters["pixels"] = double(words.w() * words.h());
+}
+BENCHMARK(BM_TintedWords)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace cubi
