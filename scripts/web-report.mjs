@@ -114,21 +114,15 @@ await page.context_.close();
 
 // ---- a logic frame: the same board, the same frames, on every side ----
 // A fresh game of seed 7 takes the board of difficulty 8; then N frames without input, run
-// one after another. The page runs them at once through its test hook; cubimora-sim (native
-// and WebAssembly under Node) runs the same script with and without them.
+// one after another. The page runs them at once through its test hook, in a fresh page;
+// cubimora-sim (native, and WebAssembly under Node) runs the same script with and without
+// them, the difference being their cost. Every side times the same frames, whole. This
+// machine is shared and its speed drifts by half within seconds, so one pass decides little:
+// the sides take turns, round after round, so that a slow spell falls on all of them alike,
+// and their medians are compared (with the range of the rounds' own ratios beside them).
 const N = 3000;
+const ROUNDS = 7;
 const setUp = ['frames 130', 'set diffsetting 8', 'goto room1Maingame', 'frames 5'];
-page = await openPage(browser);
-await load(page, url, '?seed=7&device=desktop');
-await page.evaluate((t) => window.cubimora.script(t), setUp.join('\n'));
-const pageRuns = [];
-for (let i = 0; i < 3; ++i) pageRuns.push(await page.evaluate((n) => Cubimora.runFrames(n), N / 3));
-const pageFrame = Math.min(...pageRuns) / (N / 3);
-const live = await page.evaluate(() => Cubimora.logic());
-errors.push(...page.errors);
-await browser.close();
-server.close();
-
 const board = `seed 7\ndevice desktop\nstart\n${setUp.join('\n')}\n`;
 function timed(cmd, args, text) {
   const file = path.join(web, 'report.sim');
@@ -138,25 +132,50 @@ function timed(cmd, args, text) {
   fs.rmSync(file);
   return Number(process.hrtime.bigint() - t0) / 1e6;
 }
-function perFrame(cmd, args) {
-  const base = Math.min(timed(cmd, args, board), timed(cmd, args, board));
-  const run = Math.min(timed(cmd, args, board + `frames ${N}\n`), timed(cmd, args, board + `frames ${N}\n`));
-  return (run - base) / N;
-}
-const us = (ms) => `${(ms * 1000).toFixed(0)} us`;
+const perFrame = (cmd, args) =>
+  (timed(cmd, args, board + `frames ${N}\n`) - timed(cmd, args, board)) / N;
 const nativeSim = path.join(native, 'cubimora-sim');
-const nodeFrame = perFrame(process.execPath, [path.join(web, 'cubimora-sim.js')]);
-if (fs.existsSync(nativeSim)) {
-  const nativeFrame = perFrame(nativeSim, []);
-  line('logic frame, difficulty 8: native', us(nativeFrame), '', true);
-  line('  WebAssembly in the page (ratio)', `${us(pageFrame)} (${(pageFrame / nativeFrame).toFixed(2)}x)`,
-    '<= 2x', pageFrame <= 2 * nativeFrame);
-  line('  WebAssembly under Node (ratio)', `${us(nodeFrame)} (${(nodeFrame / nativeFrame).toFixed(2)}x)`,
-    '<= 2x', nodeFrame <= 2 * nativeFrame);
+const haveNative = fs.existsSync(nativeSim);
+const sides = { page: [], node: [], native: [] };
+let live = null;
+for (let r = 0; r < ROUNDS; ++r) {
+  page = await openPage(browser);
+  await load(page, url, '?seed=7&device=desktop');
+  await page.evaluate((t) => window.cubimora.script(t), setUp.join('\n'));
+  // The frames the set-up script waited for were played one at a time at 30 a second.
+  if (!live) live = await page.evaluate(() => Cubimora.logic());
+  sides.page.push(await page.evaluate((n) => Cubimora.runFrames(n), N) / N);
+  errors.push(...page.errors);
+  await page.context_.close();
+  sides.node.push(perFrame(process.execPath, [path.join(web, 'cubimora-sim.js')]));
+  if (haveNative) sides.native.push(perFrame(nativeSim, []));
+}
+await browser.close();
+server.close();
+
+const median = (a) => {
+  const s = [...a].sort((x, y) => x - y);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const us = (ms) => `${(ms * 1000).toFixed(0)} us`;
+const span = (a, f) => `${f(Math.min(...a))}-${f(Math.max(...a))}`;
+const ratio = (x) => `${x.toFixed(2)}x`;
+if (haveNative) {
+  const nativeFrame = median(sides.native);
+  line(`logic frame, difficulty 8: native (${ROUNDS} rounds)`,
+    `${us(nativeFrame)} (${span(sides.native, (x) => (x * 1000).toFixed(0))} us)`, '', true);
+  for (const [label, side] of [['in the page', sides.page], ['under Node', sides.node]]) {
+    const frame = median(side);
+    const each = side.map((x, i) => x / sides.native[i]);
+    line(`  WebAssembly ${label} (ratio; rounds)`,
+      `${us(frame)} (${ratio(frame / nativeFrame)}; ${span(each, ratio)})`, '<= 2x',
+      frame <= 2 * nativeFrame);
+  }
 } else {
   console.log(`(no ${nativeSim}: build the native one for the comparison)`);
-  line('logic frame in the page', us(pageFrame), '', true);
+  line('logic frame in the page', us(median(sides.page)), '', true);
+  line('logic frame under Node', us(median(sides.node)), '', true);
 }
-// For comparison: the frames of the page's own play above, one at a time at 30 a second.
+// For comparison: frames of the page's play, one at a time at 30 a second.
 line('  in the page, one frame at a time while played', us(live.ms / Math.max(1, live.frames)), '', true);
 if (errors.length) console.log(`console errors: ${errors.join(' | ')}`);
