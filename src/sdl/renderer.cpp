@@ -71,6 +71,7 @@ void FrameRenderer::drop_targets() {
   unshown_whole_ = true;
   if (backdrop_cache_) SDL_DestroyTexture(backdrop_cache_);
   backdrop_cache_ = nullptr;
+  backdrop_pixels_.clear();
   if (overlay_cache_) SDL_DestroyTexture(overlay_cache_);
   overlay_cache_ = nullptr;
   if (overlay_pixels_) SDL_DestroyTexture(overlay_pixels_);
@@ -186,10 +187,19 @@ void FrameRenderer::draw_frame(const Frame& f, const std::vector<Box>& boxes) {
                            Uint8(f.background), 255);
     SDL_RenderClear(r_);
     for (const DrawOp& op : f.backdrop) draw(op);
+    backdrop_pixels_.clear();  // read again when the overlays are next blended by hand
   }
+  // A frame drawn whole on the screen surface takes the blended overlays row by row as they
+  // are made, instead of copying them in again afterwards.
+  const Box screen{0, 0, int(kScreenW), int(kScreenH)};
+  bool overlays_in_screen = false;
   if (overlays_again) {
     overlay_key_ = f.overlay_key;
-    if (!blend_overlays(f)) {
+    const bool whole = surface_ && !screen_ && !SDL_MUSTLOCK(surface_) && boxes.size() == 1 &&
+                       boxes[0].holds(screen);
+    if (blend_overlays(f, whole)) {
+      overlays_in_screen = whole;
+    } else {
       if (!overlay_cache_)
         overlay_cache_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                            int(kScreenW) * k_, int(kScreenH) * k_);
@@ -201,14 +211,15 @@ void FrameRenderer::draw_frame(const Frame& f, const std::vector<Box>& boxes) {
       overlay_shown_ = overlay_cache_;
     }
   }
-  draw_ops(f, boxes);
+  draw_ops(f, boxes, overlays_in_screen);
 }
 
 // The overlays as the software renderer would draw them, by our own blend: the kept backdrop
-// read into the pixels of a texture we may write, each tile of smoke blended over it. Only
-// for tiles SDL would simply blit (at their own size, untinted, unflipped, on whole pixels);
-// false, with nothing drawn, for anything else.
-bool FrameRenderer::blend_overlays(const Frame& f) {
+// (its pixels read once) copied into the pixels of a texture we may write, each tile of smoke
+// blended over it, a row at a time while the row is at hand; with `into_screen`, each row
+// copied on into the screen surface too. Only for tiles SDL would simply blit (at their own
+// size, untinted, unflipped, on whole pixels); false, with nothing drawn, for anything else.
+bool FrameRenderer::blend_overlays(const Frame& f, bool into_screen) {
   if (!own_blend_ || k_ != 1) return false;
   for (const DrawOp& op : f.overlay) {
     const Canvas* c = op.image ? &op.image->pixels : nullptr;
@@ -222,34 +233,48 @@ bool FrameRenderer::blend_overlays(const Frame& f) {
   if (!overlay_pixels_)
     overlay_pixels_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                         int(kScreenW), int(kScreenH));
+  const int w = int(kScreenW), h = int(kScreenH);
+  if (backdrop_pixels_.empty()) {
+    backdrop_pixels_.resize(size_t(w) * size_t(h));
+    SDL_SetRenderTarget(r_, backdrop_cache_);
+    if (SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, backdrop_pixels_.data(),
+                             w * 4) != 0) {
+      backdrop_pixels_.clear();
+      return false;
+    }
+  }
   void* pixels = nullptr;
   int pitch = 0;
   if (!overlay_pixels_ || SDL_LockTexture(overlay_pixels_, nullptr, &pixels, &pitch) != 0)
     return false;
-  SDL_SetRenderTarget(r_, backdrop_cache_);
-  const bool read = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
-  if (read) {
-    auto* rows = static_cast<uint8_t*>(pixels);
+  if (into_screen) SDL_RenderFlush(r_);  // nothing queued lands over our rows later
+  auto* rows = static_cast<uint8_t*>(pixels);
+  auto* out = into_screen ? static_cast<uint8_t*>(surface_->pixels) : nullptr;
+  for (int j = 0; j < h; ++j) {
+    auto* row = reinterpret_cast<uint32_t*>(rows + size_t(j) * size_t(pitch));
+    std::memcpy(row, backdrop_pixels_.data() + size_t(j) * size_t(w), size_t(w) * 4);
     for (const DrawOp& op : f.overlay) {
       const Canvas& c = op.image->pixels;
       const int x = int(op.x), y = int(op.y);
-      const int x0 = std::max(x, 0), x1 = std::min(x + c.w(), int(kScreenW));
-      const int y0 = std::max(y, 0), y1 = std::min(y + c.h(), int(kScreenH));
-      for (int j = y0; j < y1 && x0 < x1; ++j)
-        blend_row(reinterpret_cast<uint32_t*>(rows + size_t(j) * size_t(pitch)) + x0,
-                  c.pixels().data() + size_t(j - y) * size_t(c.w()) + size_t(x0 - x), x1 - x0);
+      if (j < y || j >= y + c.h()) continue;
+      const int x0 = std::max(x, 0), x1 = std::min(x + c.w(), w);
+      if (x0 < x1)
+        blend_row(row + x0, c.pixels().data() + size_t(j - y) * size_t(c.w()) + size_t(x0 - x),
+                  x1 - x0);
     }
+    if (out) std::memcpy(out + size_t(j) * size_t(surface_->pitch), row, size_t(w) * 4);
   }
   SDL_UnlockTexture(overlay_pixels_);
-  if (!read) return false;
   overlay_shown_ = overlay_pixels_;
   return true;
 }
 
 // Each box is drawn again from the kept backdrop up, clipped to it, with every op that meets
-// it; a box of the whole screen is drawn without a clip. The software way blits what it can
-// itself, after what SDL has queued is drawn.
-void FrameRenderer::draw_ops(const Frame& f, const std::vector<Box>& boxes) {
+// it; a box of the whole screen is drawn without a clip, and without the overlays when they
+// are in the screen already. The software way blits what it can itself, after what SDL has
+// queued is drawn.
+void FrameRenderer::draw_ops(const Frame& f, const std::vector<Box>& boxes,
+                             bool overlays_in_screen) {
   SDL_SetRenderTarget(r_, screen_);  // none: the screen surface itself
   SDL_RenderSetScale(r_, float(k_), float(k_));
   SDL_SetTextureBlendMode(overlay_shown_, SDL_BLENDMODE_NONE);
@@ -259,7 +284,7 @@ void FrameRenderer::draw_ops(const Frame& f, const std::vector<Box>& boxes) {
     const bool all = b.holds(screen);
     const SDL_Rect clip{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
     if (!all) SDL_RenderSetClipRect(r_, &clip);
-    SDL_RenderCopy(r_, overlay_shown_, nullptr, nullptr);
+    if (!(all && overlays_in_screen)) SDL_RenderCopy(r_, overlay_shown_, nullptr, nullptr);
     bool queued = true;
     for (const DrawOp& op : f.items) {
       if (!all && !op_box(op).meets(b)) continue;

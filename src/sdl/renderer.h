@@ -76,7 +76,7 @@ class FrameRenderer {
   SDL_Texture* texture(const Image& img);
   void draw(const DrawOp& op);
   void draw_frame(const Frame& f, const std::vector<Box>& boxes);
-  void draw_ops(const Frame& f, const std::vector<Box>& boxes);
+  void draw_ops(const Frame& f, const std::vector<Box>& boxes, bool overlays_in_screen);
   bool blit(const DrawOp& op, const Box& clip, bool& queued);
   void show_surface(bool whole);
   void drop_targets();
@@ -114,7 +114,8 @@ class FrameRenderer {
   SDL_Texture* overlay_shown_ = nullptr;
   uint64_t overlay_key_ = 0;
   bool own_blend_ = false;
-  bool blend_overlays(const Frame& f);
+  std::vector<uint32_t> backdrop_pixels_;  // the kept backdrop's, for our own blend; or none
+  bool blend_overlays(const Frame& f, bool into_screen);
   int k_ = 1;  // the detail the targets were made for
   bool drop_pixels_ = false;
   Viewport view_;
