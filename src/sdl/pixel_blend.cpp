@@ -10,11 +10,62 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define CUBI_AVX2 1
+#endif
 
 namespace cubi {
 
+#ifdef CUBI_AVX2
+// The same blend eight pixels at a time, for a processor with AVX2 (asked for at run time:
+// the game is built for any x86-64). Returns how many pixels it did, a multiple of eight.
+__attribute__((target("avx2"))) static int blend_row_avx2(uint32_t* dst, const uint32_t* src,
+                                                          int n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i amask = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i full = _mm256_set1_epi16(255);
+  const __m256i alpha_lane =
+      _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i sa = _mm256_and_si256(s, amask);
+    const __m256i clear = _mm256_cmpeq_epi32(sa, zero);
+    if (_mm256_movemask_epi8(clear) == -1) continue;
+    const __m256i opaque = _mm256_cmpeq_epi32(sa, amask);
+    __m256i* at = reinterpret_cast<__m256i*>(dst + i);
+    if (_mm256_movemask_epi8(opaque) == -1) {
+      _mm256_storeu_si256(at, s);
+      continue;
+    }
+    const __m256i d = _mm256_loadu_si256(at);
+    // Widened and packed again within each 128-bit half, so the pixels keep their places.
+    __m256i half[2];
+    for (int h = 0; h < 2; ++h) {
+      const __m256i s16 = h ? _mm256_unpackhi_epi8(s, zero) : _mm256_unpacklo_epi8(s, zero);
+      const __m256i d16 = h ? _mm256_unpackhi_epi8(d, zero) : _mm256_unpacklo_epi8(d, zero);
+      const __m256i a16 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+      const __m256i weight = _mm256_or_si256(a16, alpha_lane);
+      const __m256i rest = _mm256_xor_si256(a16, full);  // 255 - a
+      half[h] = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s16, weight), 8),
+                                 _mm256_srli_epi16(_mm256_mullo_epi16(d16, rest), 8));
+    }
+    __m256i out = _mm256_packus_epi16(half[0], half[1]);
+    out = _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(clear, opaque), out),
+                          _mm256_or_si256(_mm256_and_si256(clear, d), _mm256_and_si256(opaque, s)));
+    _mm256_storeu_si256(at, out);
+  }
+  return i;
+}
+#endif
+
 void blend_row(uint32_t* dst, const uint32_t* src, int n) {
   int i = 0;
+#ifdef CUBI_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) i = blend_row_avx2(dst, src, n);
+#endif
 #ifdef __SSE2__
   const __m128i zero = _mm_setzero_si128();
   const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
