@@ -385,7 +385,12 @@ int Game::run() {
       // Spare time before the next frame draws the art not needed yet.
       double left_ms = (next - double(SDL_GetPerformanceCounter())) * 1000.0 / freq;
       if (left_ms > 12) renderer_->warm_up(left_ms - 10);
-      continue;
+      // Straight to sleep when the next frame is not due yet: the events that come meanwhile
+      // are taken on waking, before that frame's step, as they would be now. (Each look at
+      // the window system's queue is a handful of system calls: on the idle menu, looking
+      // twice a frame was two fifths of this thread's time.)
+      now = double(SDL_GetPerformanceCounter());
+      if (now >= next) continue;
     }
     // Sleep until the next frame is due; input waits in SDL's queue until then (a frame is
     // the finest the game reacts at anyway). SDL_WaitEventTimeout would poll every
