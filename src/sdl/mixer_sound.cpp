@@ -281,9 +281,12 @@ class MixerSound : public SoundOut {
 
   // ---- music as streams (the device takes 16-bit stereo) ----
 
-  // Frames the feeder keeps mixed ahead of playback, and how often it looks.
-  // (in whole pieces: each piece costs a pass over the track's plan, however short it is)
-  static constexpr size_t kAheadFrames = 16384;  // 0.37 s at 44.1 kHz, topped up every 100 ms
+  // Frames the feeder keeps mixed ahead of playback, and how often it looks: each look is a
+  // thread woken, which costs more than the mixing of a few pieces, so it looks seldom and
+  // keeps well ahead. (In whole pieces, as the stream mixes them. The ring's size is not
+  // heard: a start or a stop takes effect at once whatever it holds.)
+  static constexpr size_t kAheadFrames = 32768;  // 0.74 s at 44.1 kHz, topped up every 300 ms
+  static constexpr int kLookMs = 300;
   static constexpr size_t kPiece = 1024;
 
   void start_streams(int rate) {
@@ -327,7 +330,7 @@ class MixerSound : public SoundOut {
         std::unique_lock<std::mutex> g(feed_m_);
         if (quit_) return;
         // Nothing playing: sleep until a start; else top up again well before the ring runs dry.
-        feed_cv_.wait_for(g, std::chrono::milliseconds(any ? 100 : 500),
+        feed_cv_.wait_for(g, std::chrono::milliseconds(any ? kLookMs : 500),
                           [this] { return quit_ || wake_; });
         wake_ = false;
       }
