@@ -74,6 +74,12 @@ async function gapsOver(label, page, script) {
   const gaps = await page.evaluate(() => window.gaps);
   const art = await page.evaluate(() => Cubimora.art);
   const first = await page.evaluate(() => Cubimora.firstFrameMs);
+  // The path and, shortly, what runs the browser's WebGL (the CPU's rasteriser by name).
+  const drawing = await page.evaluate(() => {
+    const r = Cubimora.renderer || 'none';
+    const cpu = r.match(/swiftshader|llvmpipe|softpipe|software/i);
+    return `${Cubimora.drawing} (WebGL: ${cpu ? cpu[0] : r.slice(0, 16)})`;
+  });
   const sorted = gaps.map((g) => g[0]).sort((a, b) => a - b);
   const q = (p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
   const worst = gaps.reduce((w, g) => (g[0] > w[0] ? g : w), [0, 0, 0]);
@@ -81,6 +87,7 @@ async function gapsOver(label, page, script) {
   line(`${label}: ${seconds} s, ${gaps.length} frames`, `median ${q(0.5).toFixed(1)}, 99% ${q(0.99).toFixed(1)} ms`, '', true);
   line(`  worst gap (page's own work in it)`, `${worst[0].toFixed(1)} ms (${worst[1].toFixed(1)} ms) at ${((worst[2] - first) / 1000).toFixed(1)} s`,
     '<= 50 ms', worst[0] <= 50.5);
+  line(`  drawn by`, drawing, '', true);
   line(`  sprite art from the worker`, `${art.adopted} frames (${art.wanted} on demand)`, '', true);
 }
 
@@ -106,11 +113,20 @@ await gapsOver('desktop page', page, minute);
 const errors = page.errors.slice();
 await page.context_.close();
 
-page = await framePage({ width: 390, height: 844, scale: 3, touch: true, mobile: true },
-  '?seed=7&device=android');
+// The phone page as it chooses to draw, then (where that is not WebGL) through WebGL for
+// comparison.
+const phone = { width: 390, height: 844, scale: 3, touch: true, mobile: true };
+page = await framePage(phone, '?seed=7&device=android');
+const chosen = await page.evaluate(() => Cubimora.drawing);
 await gapsOver('phone page (art 3x)', page, minute.slice(0, 22));
 errors.push(...page.errors);
 await page.context_.close();
+if (chosen !== 'webgl') {
+  page = await framePage(phone, '?seed=7&device=android&draw=webgl');
+  await gapsOver('phone page through WebGL', page, minute.slice(0, 22));
+  errors.push(...page.errors);
+  await page.context_.close();
+}
 
 // ---- a logic frame: the same board, the same frames, on every side ----
 // A fresh game of seed 7 takes the board of difficulty 8; then N frames without input, run

@@ -134,14 +134,15 @@ std::vector<Compositor::ArtJob> Compositor::art_ahead() {
   return jobs;
 }
 
-void Compositor::adopt_sprite_frame(SpriteId id, int f, bool bare, int detail, Canvas c) {
+const Image* Compositor::adopt_sprite_frame(SpriteId id, int f, bool bare, int detail, Canvas c) {
   if (detail != k_ || id < 0 || size_t(id) >= reg_.sprite_count() || c.w() <= 0 || c.h() <= 0)
-    return;
+    return nullptr;
   SpriteArt& s = sprite(id);
   std::vector<std::unique_ptr<Image>>& v = bare ? s.bare : s.frames;
   if (bare && v.empty()) v.resize(s.frames.size());
-  if (f < 0 || size_t(f) >= v.size() || v[size_t(f)]) return;
+  if (f < 0 || size_t(f) >= v.size() || v[size_t(f)]) return nullptr;
   v[size_t(f)] = images_.make(std::move(c));
+  return v[size_t(f)].get();
 }
 
 bool Compositor::warm_up(double budget_ms, bool backdrops) {
@@ -189,10 +190,12 @@ Canvas Compositor::paint_backdrop(int layer, int detail) const {
                            (overlay ? kOverlayTile : int(kScreenH)) * detail);
 }
 
-void Compositor::adopt_backdrop(int layer, int detail, Canvas c) {
-  if (layer < 0 || layer >= kBackdropLayers || detail != k_) return;
+const Image* Compositor::adopt_backdrop(int layer, int detail, Canvas c) {
+  if (layer < 0 || layer >= kBackdropLayers || detail != k_) return nullptr;
   std::unique_ptr<Image>& img = backdrops_[size_t(layer)];
-  if (!img) img = images_.make(std::move(c));
+  if (img) return nullptr;
+  img = images_.make(std::move(c));
+  return img.get();
 }
 
 const Image* Compositor::backdrop(int layer) {

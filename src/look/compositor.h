@@ -65,8 +65,8 @@ class Compositor {
   // so any thread may call it while the game goes on.
   Canvas paint_backdrop(int layer, int detail) const;
   // Hands a painted layer in (the compositor's thread); kept unless the layer is there by
-  // now or the detail has changed since.
-  void adopt_backdrop(int layer, int detail, Canvas c);
+  // now or the detail has changed since. The picture kept, or null.
+  const Image* adopt_backdrop(int layer, int detail, Canvas c);
   // Sprite art painted elsewhere (the browser's worker). With a source set, a sprite frame
   // not painted yet is asked of it once, (sprite, frame, bare, detail), instead of painted
   // here, and a backdrop layer not painted yet is left out (the front end asks for those
@@ -88,7 +88,8 @@ class Compositor {
   // Paints one sprite frame `detail` times as fine; like paint_backdrop, any thread.
   Canvas paint_sprite_frame(SpriteId sprite, int frame, bool bare, int detail) const;
   // Hands a painted sprite frame in; kept unless it is there by now or the detail changed.
-  void adopt_sprite_frame(SpriteId sprite, int frame, bool bare, int detail, Canvas c);
+  // The picture kept, or null.
+  const Image* adopt_sprite_frame(SpriteId sprite, int frame, bool bare, int detail, Canvas c);
   // Drops every picture (a front end that lost its copies); they are painted again.
   void reset();
   // Called for every image that goes, before it goes, so the front end frees its copy.

@@ -25,6 +25,12 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
       seed = s;
     else console.warn('cubimora: seed "' + askedSeed + '" is not a whole number; ignored');
   }
+  // How frames are drawn: `?draw=webgl|2d`, else WebGL unless the CPU draws it (below).
+  var drawAsked = params.get('draw');
+  if (drawAsked !== null && drawAsked !== 'webgl' && drawAsked !== '2d') {
+    console.warn('cubimora: draw "' + drawAsked + '" is not webgl or 2d; ignored');
+    drawAsked = null;
+  }
   var phone = device !== 'desktop';
   var canvas = document.getElementById('canvas');
   var me = {device: device, seed: seed, firstFrameMs: -1, frameTimes: []};
@@ -58,10 +64,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   function setUpGl() {
     gl = canvas.getContext('webgl', {alpha: false, antialias: false, depth: false,
                                      stencil: false, preserveDrawingBuffer: true});
-    if (!gl) {
-      console.log('cubimora: this browser has no WebGL; nothing can be drawn');
-      return false;
-    }
+    if (!gl) return false;
     function shader(type, src) {
       var sh = gl.createShader(type);
       gl.shaderSource(sh, src);
@@ -158,6 +161,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     return true;
   }
   me.image = function (id, bytes, w, h) {
+    if (flat) return flatImage(id, bytes, w, h);
     if (!gl && !setUpGl()) return;
     me.imageFree(id);
     var img = {w: w, h: h, tex: null, gen: 0};
@@ -295,7 +299,16 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   }
   me.draw = function (words, floats, count, backdropCount, newBackdrop, boxes, boxCount, whole,
                       x, y, w, h, background) {
-    if (!gl && !setUpGl()) return;
+    if (flat) drawFlat(words, floats, count, backdropCount, newBackdrop, boxes, boxCount, whole,
+                       x, y, w, h, background);
+    else if (gl || setUpGl()) drawGl(words, floats, count, backdropCount, newBackdrop, boxes,
+                                     boxCount, whole, x, y, w, h, background);
+    else return;
+    me.frameTimes.push(performance.now());
+    if (me.frameTimes.length > 4000) me.frameTimes.splice(0, 2000);
+  };
+  function drawGl(words, floats, count, backdropCount, newBackdrop, boxes, boxCount, whole,
+                  x, y, w, h, background) {
     var cw = canvas.width, ch = canvas.height, k = w / 416;
     // Every small picture of the frame in the atlas first; when it fills up, it starts
     // afresh with this frame's (the pictures of earlier frames come back when drawn).
@@ -344,12 +357,342 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
       gl.scissor(sx0, ch - sy1, sx1 - sx0, sy1 - sy0);
       drawOps(words, floats, boxes[b + 4], boxes[b + 4] + boxes[b + 5], x, y, k);
     }
-    me.frameTimes.push(performance.now());
-    if (me.frameTimes.length > 4000) me.frameTimes.splice(0, 2000);
-  };
+  }
 
-  // The context and its shader are made while the program still loads.
-  setUpGl();
+  // ---- showing a frame on a 2D canvas, where the CPU draws WebGL ----
+  // A browser without a GPU (SwiftShader, llvmpipe) composites the page in software too, and
+  // then reads every changed WebGL frame back whole after its GL work (a phone's canvas holds
+  // 12 MB): a 2D canvas is drawn by the CPU where it is shown, with no readback, in half the
+  // time or less. The same ops in the same whole device pixels: each picture is a bitmap of
+  // its own (a tinted copy made once per colour, as the shader's rgb * tint; one drawn at
+  // another size made at that size), alpha is the global alpha, the additive blend is
+  // 'lighter', and the kept backdrop is a canvas too.
+  var flat = null;
+  function setUpFlat() {
+    var g = canvas.getContext('2d', {alpha: false});
+    if (!g) return false;
+    var kept2d = document.createElement('canvas');
+    flat = {g: g, kept: kept2d, keptG: kept2d.getContext('2d', {alpha: false}), valid: false,
+            k: 0, detail: 0};
+    return true;
+  }
+  // Pictures arrive as B, G, R, A bytes; a canvas takes R, G, B, A.
+  function swapped(bytes, w, h) {
+    var rgba = new Uint8ClampedArray(w * h * 4), out = new Uint32Array(rgba.buffer);
+    var src = new Uint32Array(bytes.buffer, bytes.byteOffset, w * h);
+    for (var i = 0; i < src.length; ++i) {
+      var v = src[i];
+      out[i] = (v & 0xff00ff00) | (v >>> 16 & 255) | (v & 255) << 16;
+    }
+    return rgba;
+  }
+  // An ImageBitmap where there is OffscreenCanvas (drawn from faster than a canvas is).
+  function pictureOf(rgba, w, h) {
+    var c = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(w, h) :
+            document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    c.getContext('2d').putImageData(new ImageData(rgba, w, h), 0, 0);
+    return c.transferToImageBitmap ? c.transferToImageBitmap() : c;
+  }
+  function flatImage(id, bytes, w, h) {
+    var rgba = swapped(bytes, w, h);
+    // Pictures with soft edges and those up to a quarter of a million pixels keep their
+    // bytes for tinted and stretched copies; a large opaque one (a backdrop) is read back
+    // (exactly, having no alpha) if ever tinted.
+    var opaque = true, words = new Uint32Array(rgba.buffer);
+    for (var i = 0; i < words.length && opaque; ++i) opaque = words[i] >>> 24 === 255;
+    var img = {w: w, h: h, pic: pictureOf(rgba, w, h), tints: null, opaque: opaque,
+               rgba: !opaque || w * h <= 262144 ? rgba : null};
+    images.set(id, img);
+    // Made ahead, between frames, at the size it is most likely drawn (its own size in the
+    // game, on this canvas) rather than in the frame that first shows it, which on entering
+    // a screen of many new pictures would take a frame's time and more: a soft-edged picture
+    // (see stretched()), and a large opaque one (a backdrop, a screen's worth of pixels).
+    if (flat.k > 0 && flat.detail > 0) {
+      var nw = Math.floor(Math.fround(w / flat.detail) * flat.k);
+      var nh = Math.floor(Math.fround(h / flat.detail) * flat.k);
+      if ((nw !== w || nh !== h) && nw > 0 && nh > 0 && (!opaque || w * h > kFilteredTwice))
+        ahead(id, img, nw, nh);
+    }
+  }
+  // A few milliseconds of that work at a time, so that a burst of the worker's pictures
+  // does not hold a frame up either.
+  var aheadJobs = [], aheadRunning = false;
+  function ahead(id, img, w, h) {
+    aheadJobs.push([id, img, w, h]);
+    if (!aheadRunning) {
+      aheadRunning = true;
+      setTimeout(aheadSome, 0);
+    }
+  }
+  function aheadSome() {
+    var until = performance.now() + 4;
+    while (aheadJobs.length && performance.now() < until) {
+      var j = aheadJobs.shift(), img = j[1];
+      if (images.get(j[0]) !== img) continue;  // gone since
+      if (!img.opaque) stretched(j[0], img, 0xFFFFFF, j[2], j[3], 0);
+      else scaled(img, j[2], j[3]);
+    }
+    aheadRunning = aheadJobs.length > 0;
+    if (aheadRunning) setTimeout(aheadSome, 0);
+  }
+  function pixelsOf(img) {
+    var c = document.createElement('canvas');
+    c.width = img.w;
+    c.height = img.h;
+    var g = c.getContext('2d');
+    g.drawImage(img.pic, 0, 0);
+    return g.getImageData(0, 0, img.w, img.h).data;
+  }
+  // A copy of a picture with each channel times its tint, rounded to the nearest (what the
+  // shader's output gets); `opaque` makes every pixel's alpha whole (see stretched()).
+  function tinted(img, rgb, opaque) {
+    if (rgb === 0xFFFFFF && !opaque) return img.pic;
+    if (!img.tints) img.tints = new Map();
+    var key = opaque ? -1 - rgb : rgb, pic = img.tints.get(key);
+    if (pic) return pic;
+    var src = img.rgba || pixelsOf(img);
+    var lut = new Uint32Array(768), d = new Uint8ClampedArray(src.length);
+    for (var c = 0; c < 256; ++c) {
+      lut[c] = Math.round(c * (rgb >> 16 & 255) / 255);
+      lut[256 + c] = Math.round(c * (rgb >> 8 & 255) / 255) << 8;
+      lut[512 + c] = Math.round(c * (rgb & 255) / 255) << 16;
+    }
+    var from = new Uint32Array(src.buffer, src.byteOffset, src.length >> 2);
+    var to = new Uint32Array(d.buffer), whole = opaque ? 0xff000000 : 0;
+    for (var i = 0; i < from.length; ++i) {
+      var v = from[i];
+      to[i] = (whole | v & 0xff000000) | lut[v & 255] | lut[256 + (v >> 8 & 255)] |
+              lut[512 + (v >> 16 & 255)];
+    }
+    pic = pictureOf(d, img.w, img.h);
+    img.tints.set(key, pic);
+    return pic;
+  }
+  // A picture with soft edges drawn at another size (on a phone nearly every picture: its
+  // art is painted at three times, its canvas rarely holds exactly three times the game's
+  // width), made at that size as WebGL's and the desktop's linear filtering give it: colour
+  // and alpha filtered each on its own, then tinted. A 2D canvas filters colour weighted by
+  // alpha, which lightens the soft edges (shrunk sparks, stretched buttons). A small one is
+  // filtered here exactly; a larger one by the canvas, twice: an opaque copy's colour, then
+  // cut to the filtered alpha (within a few steps of colour of the exact one, at a fraction
+  // of its cost). Kept for the next frames by size, tint and flip, up to a budget of pixels,
+  // the least recently drawn going first. Null for one larger still (the start-up logo's
+  // frames, each drawn once): the canvas filters it as it does, its edges a little lighter.
+  var stretchedKept = new Map(), stretchedPixels = 0, kStretchedBudget = 1 << 24;
+  var kFilteredHere = 64 * 64, kFilteredTwice = 512 * 512;
+  function stretched(id, img, rgb, w, h, flip) {
+    if (w * h > kFilteredTwice) return null;
+    var key = id + ':' + rgb + ':' + w + ':' + h + ':' + flip, e = stretchedKept.get(key);
+    if (e && e.img === img) {
+      stretchedKept.delete(key);  // most recent last
+      stretchedKept.set(key, e);
+      return e.pic;
+    }
+    var pic = w * h <= kFilteredHere ? filteredHere(img, rgb, w, h, flip) :
+                                       filteredTwice(img, rgb, w, h, flip);
+    if (e) stretchedPixels -= e.px;
+    stretchedKept.set(key, {img: img, pic: pic, px: w * h});
+    stretchedPixels += w * h;
+    for (var it = stretchedKept.keys(); stretchedPixels > kStretchedBudget;) {
+      var old = it.next().value;
+      if (old === undefined || old === key) break;
+      stretchedPixels -= stretchedKept.get(old).px;
+      stretchedKept.delete(old);
+    }
+    return pic;
+  }
+  // Linear filtering between the four nearest pixels. Chromium's 'low' quality (the
+  // default, set again by every resize of the canvas) strays from it by up to a third of the
+  // step between neighbours; 'medium' is exact but for shrinking to under half, where it
+  // starts from a smaller copy.
+  function smooth(g) {
+    g.imageSmoothingEnabled = true;
+    g.imageSmoothingQuality = 'medium';
+  }
+  // A large opaque picture at another size, filtered by the canvas, the last size kept. Always
+  // drawn through it (never filtered straight onto the canvas, which rounds a little
+  // differently), so that a frame drawn in boxes shows what one drawn whole does.
+  function scaled(img, w, h) {
+    if (img.scaled && img.scaled.width === w && img.scaled.height === h) return img.scaled;
+    var c = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(w, h) :
+            document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    var sg = c.getContext('2d');
+    smooth(sg);
+    sg.drawImage(img.pic, 0, 0, w, h);
+    img.scaled = c.transferToImageBitmap ? c.transferToImageBitmap() : c;
+    return img.scaled;
+  }
+  function filteredTwice(img, rgb, w, h, flip) {
+    var c = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(w, h) :
+            document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    var sg = c.getContext('2d');
+    smooth(sg);
+    sg.setTransform(flip & 1 ? -1 : 1, 0, 0, flip & 2 ? -1 : 1, flip & 1 ? w : 0, flip & 2 ? h : 0);
+    sg.drawImage(tinted(img, rgb, true), 0, 0, w, h);
+    sg.globalCompositeOperation = 'destination-in';
+    sg.drawImage(img.pic, 0, 0, w, h);
+    return c.transferToImageBitmap ? c.transferToImageBitmap() : c;
+  }
+  // Each channel of the four nearest pixels weighted, as linear filtering does.
+  function filteredHere(img, rgb, w, h, flip) {
+    var src = img.rgba || pixelsOf(img), sw = img.w, sh = img.h;
+    var out = new Uint8ClampedArray(w * h * 4), fx = sw / w, fy = sh / h;
+    var tr = (rgb >> 16 & 255) / 255, tg = (rgb >> 8 & 255) / 255, tb = (rgb & 255) / 255;
+    // Each column's two source columns and weight, found once.
+    var cols = new Float64Array(w * 3);
+    for (var x = 0; x < w; ++x) {
+      var u = Math.min(Math.max((x + 0.5) * fx - 0.5, 0), sw - 1), x0 = Math.floor(u);
+      var x1 = Math.min(x0 + 1, sw - 1);
+      if (flip & 1) { x0 = sw - 1 - x0; x1 = sw - 1 - x1; }
+      cols[x * 3] = x0 * 4;
+      cols[x * 3 + 1] = x1 * 4;
+      cols[x * 3 + 2] = u - Math.floor(u);
+    }
+    for (var y = 0, o = 0; y < h; ++y) {
+      var v = Math.min(Math.max((y + 0.5) * fy - 0.5, 0), sh - 1), y0 = Math.floor(v);
+      var y1 = Math.min(y0 + 1, sh - 1), ty = v - y0;
+      if (flip & 2) { y0 = sh - 1 - y0; y1 = sh - 1 - y1; }
+      var r0 = y0 * sw * 4, r1 = y1 * sw * 4;
+      for (var x = 0; x < w; ++x, o += 4) {
+        var a = r0 + cols[x * 3], b = r0 + cols[x * 3 + 1], tx = cols[x * 3 + 2];
+        var c = r1 + cols[x * 3], d = r1 + cols[x * 3 + 1];
+        var w00 = (1 - tx) * (1 - ty), w01 = tx * (1 - ty), w10 = (1 - tx) * ty, w11 = tx * ty;
+        out[o] = (src[a] * w00 + src[b] * w01 + src[c] * w10 + src[d] * w11) * tr;
+        out[o + 1] = (src[a + 1] * w00 + src[b + 1] * w01 + src[c + 1] * w10 + src[d + 1] * w11) * tg;
+        out[o + 2] = (src[a + 2] * w00 + src[b + 2] * w01 + src[c + 2] * w10 + src[d + 2] * w11) * tb;
+        out[o + 3] = src[a + 3] * w00 + src[b + 3] * w01 + src[c + 3] * w10 + src[d + 3] * w11;
+      }
+    }
+    return pictureOf(out, w, h);
+  }
+  function css(rgb) {
+    return '#' + (0x1000000 | rgb).toString(16).slice(1);
+  }
+  // Ops [from, to) onto a 2D context, whose state they leave changed (callers save first).
+  // The replacing blend comes only with opaque fills, for which drawing over is the same.
+  function flatOps(g, words, floats, from, to, x, y, k) {
+    var alpha = -1, mode = -1, fill = -1;
+    for (var i = from; i < to; ++i) {
+      var o = i * 10, head = words[o], type = head & 255, blend = head >> 8 & 255;
+      var img = type === 0 ? images.get(words[o + 1]) : null;
+      if (type === 0 && !img) continue;
+      var ox = x + Math.floor(floats[o + 2] * k), oy = y + Math.floor(floats[o + 3] * k);
+      var ow = Math.floor(floats[o + 4] * k), oh = Math.floor(floats[o + 5] * k);
+      var rgb = words[o + 6], a = words[o + 7];
+      if (a !== alpha) g.globalAlpha = (alpha = a) / 255;
+      if ((blend === 2) !== (mode === 2) || mode < 0) {
+        g.globalCompositeOperation = blend === 2 ? 'lighter' : 'source-over';
+        mode = blend;
+      }
+      if (type !== 0) {
+        if (rgb !== fill) g.fillStyle = css(fill = rgb);
+        ow = Math.max(ow, 1);
+        oh = Math.max(oh, 1);
+        if (type === 1) {
+          g.fillRect(ox, oy, ow, oh);
+        } else {  // an outline: four thin fills inside the rectangle
+          var th = Math.max(1, Math.round(k));
+          g.fillRect(ox, oy, ow, th);
+          g.fillRect(ox, oy + oh - th, ow, th);
+          g.fillRect(ox, oy, th, oh);
+          g.fillRect(ox + ow - th, oy, th, oh);
+        }
+        continue;
+      }
+      if (ow <= 0 || oh <= 0) continue;
+      var flip = head >> 16 & 3, made = null;
+      if ((ow !== img.w || oh !== img.h) && !img.opaque)
+        made = stretched(words[o + 1], img, rgb, ow, oh, flip);
+      else if ((ow !== img.w || oh !== img.h) && img.w * img.h > kFilteredTwice &&
+               rgb === 0xFFFFFF && !flip)
+        made = scaled(img, ow, oh);
+      if (made) {
+        g.drawImage(made, ox, oy);
+      } else if (!flip) {  // an opaque picture filters alike either way
+        g.drawImage(tinted(img, rgb, false), ox, oy, ow, oh);
+      } else {
+        g.setTransform(flip & 1 ? -1 : 1, 0, 0, flip & 2 ? -1 : 1, flip & 1 ? ox + ow : ox,
+                       flip & 2 ? oy + oh : oy);
+        g.drawImage(tinted(img, rgb, false), 0, 0, ow, oh);
+        g.setTransform(1, 0, 0, 1, 0, 0);
+      }
+    }
+  }
+  function drawFlat(words, floats, count, backdropCount, newBackdrop, boxes, boxCount, whole,
+                    x, y, w, h, background) {
+    var cw = canvas.width, ch = canvas.height, k = w / 416, g = flat.g, kept2d = flat.kept;
+    flat.k = k;
+    flat.detail = Module._cubimora_detail();
+    if (newBackdrop || !flat.valid || kept2d.width !== cw || kept2d.height !== ch) {
+      if (kept2d.width !== cw || kept2d.height !== ch) {
+        kept2d.width = cw;
+        kept2d.height = ch;
+      }
+      var kg = flat.keptG;
+      kg.save();
+      smooth(kg);
+      kg.fillStyle = '#000';
+      kg.fillRect(0, 0, cw, ch);
+      kg.beginPath();
+      kg.rect(x, y, w, h);
+      kg.clip();
+      kg.fillStyle = css(background);
+      kg.fillRect(x, y, w, h);
+      flatOps(kg, words, floats, 0, backdropCount, x, y, k);
+      kg.restore();
+      flat.valid = true;
+    }
+    for (var bi = 0; bi < boxCount; ++bi) {
+      var b = bi * 6;
+      var sx0 = Math.max(x, x + Math.floor(boxes[b] * k));
+      var sy0 = Math.max(y, y + Math.floor(boxes[b + 1] * k));
+      var sx1 = Math.min(x + w, x + Math.ceil(boxes[b + 2] * k));
+      var sy1 = Math.min(y + h, y + Math.ceil(boxes[b + 3] * k));
+      if (!whole && (sx1 <= sx0 || sy1 <= sy0)) continue;
+      g.save();
+      g.imageSmoothingEnabled = false;  // the kept backdrop, pixel for pixel
+      if (whole) g.drawImage(kept2d, 0, 0);  // the bars come with it
+      else g.drawImage(kept2d, sx0, sy0, sx1 - sx0, sy1 - sy0, sx0, sy0, sx1 - sx0, sy1 - sy0);
+      smooth(g);
+      g.beginPath();
+      g.rect(sx0, sy0, sx1 - sx0, sy1 - sy0);
+      g.clip();
+      flatOps(g, words, floats, boxes[b + 4], boxes[b + 4] + boxes[b + 5], x, y, k);
+      g.restore();
+    }
+  }
+
+  // What draws WebGL: a name with "SwiftShader", "llvmpipe" and the like is the CPU. Asked
+  // of a canvas of its own, since a canvas keeps the first kind of context it gives.
+  function glRenderer() {
+    try {
+      var t = document.createElement('canvas').getContext('webgl');
+      if (!t) return '';
+      var info = t.getExtension('WEBGL_debug_renderer_info');
+      var name = String(t.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : t.RENDERER));
+      var lose = t.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return name;
+    } catch (e) {
+      return '';
+    }
+  }
+  me.renderer = glRenderer();
+  var cpuGl = /swiftshader|llvmpipe|softpipe|software|basic render/i.test(me.renderer);
+  // The context (and for WebGL its shaders) is made while the program still loads.
+  var want2d = drawAsked ? drawAsked === '2d' : cpuGl || !me.renderer;
+  if ((want2d || !setUpGl()) && !setUpFlat()) {
+    console.log('cubimora: this browser has neither WebGL nor a 2D canvas; nothing is drawn');
+  }
+  me.drawing = flat ? '2d' : gl ? 'webgl' : 'none';
+  if (flat) console.log('cubimora: frames drawn on a 2D canvas (WebGL here: ' +
+                        (me.renderer || 'none') + ')');
 
   // ---- the test interface ----
   var readyResolve;

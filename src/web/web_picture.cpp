@@ -61,16 +61,20 @@ struct WebPicture::Impl {
     });
   }
 
+  // The browser's copy of a picture, made once.
+  static void send(const Image& im) {
+    if (im.handle) return;
+    const Canvas& c = im.pixels;
+    js_image(uint32_t(im.id), c.pixels().data(), c.w(), c.h());
+    im.handle = reinterpret_cast<void*>(uintptr_t(1));  // the browser has it
+  }
+
   void add(const DrawOp& op) {
     uint32_t image = 0;
     if (op.type == DrawOp::Picture) {
       if (!op.image || op.image->pixels.w() <= 0 || op.image->pixels.h() <= 0) return;
       image = uint32_t(op.image->id);
-      if (!op.image->handle) {
-        const Canvas& c = op.image->pixels;
-        js_image(image, c.pixels().data(), c.w(), c.h());
-        op.image->handle = reinterpret_cast<void*>(uintptr_t(1));  // the browser has it
-      }
+      send(*op.image);
     }
     float f[4] = {op.x, op.y, op.w, op.h};
     uint32_t words[kOpWords] = {uint32_t(op.type) | uint32_t(op.blend) << 8 |
@@ -141,14 +145,19 @@ static Canvas copied(const uint32_t* argb, int w, int h) {
 
 void WebPicture::adopt_backdrop(int layer, int detail, const uint32_t* argb, int w, int h) {
   if (w <= 0 || h <= 0) return;
-  impl_->comp.adopt_backdrop(layer, detail, copied(argb, w, h));
+  // Handed to the browser now rather than with the frame that first shows it (as the sprite
+  // frames below): the browser's copy of a screen-sized picture takes a frame's time or more.
+  if (const Image* img = impl_->comp.adopt_backdrop(layer, detail, copied(argb, w, h)))
+    impl_->send(*img);
   impl_->arrived |= impl_->comp.art_waiting();
 }
 
 void WebPicture::adopt_sprite(int sprite, int frame, bool bare, int detail, const uint32_t* argb,
                               int w, int h) {
   if (w <= 0 || h <= 0) return;
-  impl_->comp.adopt_sprite_frame(SpriteId(sprite), frame, bare, detail, copied(argb, w, h));
+  if (const Image* img =
+          impl_->comp.adopt_sprite_frame(SpriteId(sprite), frame, bare, detail, copied(argb, w, h)))
+    impl_->send(*img);
   impl_->arrived |= impl_->comp.art_waiting();
 }
 

@@ -358,17 +358,24 @@ TEST_F(Compose, ArtFromASourceIsAskedForOnceAndDrawnWhenItComes) {
 
   // Frame 0 comes (and a stale one painted at another detail, which is not kept): it is
   // drawn for itself and stands in for frame 3 until that comes too.
-  comp_->adopt_sprite_frame(any, 3, false, 1, comp_->paint_sprite_frame(any, 3, false, 1));
+  // Each hand-in says what was kept (the front end sends the browser its copy at once).
+  EXPECT_EQ(
+      comp_->adopt_sprite_frame(any, 3, false, 1, comp_->paint_sprite_frame(any, 3, false, 1)),
+      nullptr);
   Canvas zero = comp_->paint_sprite_frame(any, 0, false, 2);
   ASSERT_EQ(zero.w(), 64);
-  comp_->adopt_sprite_frame(any, 0, false, 2, zero);
+  const Image* kept = comp_->adopt_sprite_frame(any, 0, false, 2, zero);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(comp_->adopt_sprite_frame(any, 0, false, 2, zero), nullptr);  // there by now
+  EXPECT_EQ(comp_->adopt_sprite_frame(any, 99, false, 2, zero), nullptr);
   ASSERT_TRUE(comp_->compose(*w_, fx_, true));
   std::vector<const DrawOp*> pics;
   for (const DrawOp& op : comp_->frame().items)
     if (op.type == DrawOp::Picture && op.y == 600) pics.push_back(&op);
   ASSERT_EQ(pics.size(), 2u);
-  EXPECT_EQ(pics[0]->image, pics[1]->image);
-  EXPECT_EQ(pics[0]->image->pixels.pixels(), zero.pixels());
+  EXPECT_EQ(pics[0]->image, kept);
+  EXPECT_EQ(pics[1]->image, kept);
+  EXPECT_EQ(kept->pixels.pixels(), zero.pixels());
   comp_->adopt_sprite_frame(any, 3, false, 2, comp_->paint_sprite_frame(any, 3, false, 2));
   ASSERT_TRUE(comp_->compose(*w_, fx_, true));
   pics.clear();
@@ -376,6 +383,21 @@ TEST_F(Compose, ArtFromASourceIsAskedForOnceAndDrawnWhenItComes) {
     if (op.type == DrawOp::Picture && op.y == 600) pics.push_back(&op);
   ASSERT_EQ(pics.size(), 2u);
   EXPECT_NE(pics[0]->image, pics[1]->image);
+
+  // So does a backdrop layer's: kept once, at the compositor's detail, and drawn from then on.
+  const int layer = 1;
+  for (Backdrop& b : w_->backdrop) b = Backdrop{};
+  w_->backdrop[size_t(layer)].visible = true;
+  ASSERT_TRUE(comp_->compose(*w_, fx_, true));
+  EXPECT_TRUE(comp_->frame().backdrop.empty());  // not painted here: the source's to paint
+  EXPECT_EQ(comp_->adopt_backdrop(layer, 1, comp_->paint_backdrop(layer, 1)), nullptr);
+  EXPECT_EQ(comp_->adopt_backdrop(-1, 2, comp_->paint_backdrop(layer, 2)), nullptr);
+  const Image* back = comp_->adopt_backdrop(layer, 2, comp_->paint_backdrop(layer, 2));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(comp_->adopt_backdrop(layer, 2, comp_->paint_backdrop(layer, 2)), nullptr);
+  ASSERT_TRUE(comp_->compose(*w_, fx_, true));
+  ASSERT_FALSE(comp_->frame().backdrop.empty());
+  EXPECT_EQ(comp_->frame().backdrop[0].image, back);
 
   // What the source paints is what the compositor paints for itself.
   Compositor own(game_registry(), text_);

@@ -489,10 +489,12 @@ async function canvasCopy(page, name) {
   }, name);
 }
 
-test('a phone: frames drawn again only where they changed show what a whole frame shows', async (b, url) => {
+// Both ways of drawing: WebGL, and the 2D canvas used where WebGL runs on the CPU.
+for (const draw of ['webgl', '2d']) test(`a phone drawn by ${draw}: frames drawn again only where they changed show what a whole frame shows`, async (b, url) => {
   const page = await openPage(b, PHONE);
   await latchedFrames(page);
-  await load(page, url, '?seed=7&device=android');
+  await load(page, url, `?seed=7&device=android&draw=${draw}`);
+  check(await page.evaluate(() => Cubimora.drawing) === draw, 'drawn another way than asked');
   // A sliding block, a line of three going with its sparks, the smoke drifting behind.
   await board(page, ['obj_redblock 64 288', 'obj_endblock 384 288', 'obj_yellowblock 64 480',
     'obj_yellowblock 96 480', 'obj_yellowblock 128 480']);
@@ -531,6 +533,123 @@ test('a phone: frames drawn again only where they changed show what a whole fram
   }
   await page.evaluate(() => { clock.holdAfter = 0; clock.held = false; });
   return page;
+});
+
+// The page's display frames on a clock of its own: none pass until stepped, and each step
+// is one display frame 34 ms after the last, so two pages stepped alike play the same
+// logic frames whatever the machine's speed.
+async function steppedFrames(page) {
+  await page.evaluateOnNewDocument(() => {
+    const raf = window.requestAnimationFrame.bind(window);
+    let queued = [], t = 1000;
+    const clock = window.clock = { due: 1 };  // the first frame, which load() waits for
+    window.requestAnimationFrame = (cb) => { queued.push(cb); return queued.length; };
+    const run = (ts) => { const q = queued; queued = []; for (const cb of q) cb(ts); };
+    const tick = () => {
+      if (clock.due > 0 && queued.length) { clock.due -= 1; run(t += 34); }
+      raf(tick);
+    };
+    raf(tick);
+    clock.again = () => run(t);  // one more display frame at the same moment
+  });
+}
+async function stepFrames(page, n) {
+  await page.evaluate((k) => { clock.due += k; }, n);
+  await page.waitForFunction(() => clock.due === 0, { timeout: 20000 });
+}
+// A script run on the stepped clock, `n` display frames given to it.
+async function steppedScript(page, text, n) {
+  const done = script(page, text);
+  await stepFrames(page, n);
+  return done;
+}
+// Waits until the worker's art stops arriving (no frames pass meanwhile).
+async function artSettled(page) {
+  let was = '';
+  for (let i = 0; i < 100; ++i) {
+    const now = await page.evaluate(() => `${Cubimora.art.ahead}/${Cubimora.art.adopted}/` +
+      `${Cubimora.art.wanted}/${Cubimora.art.backdrops}`);
+    const [ahead, adopted] = now.split('/').map(Number);
+    if (now === was && ahead > 0 && adopted >= ahead) return now;
+    was = now;
+    await pause(300);
+  }
+  throw new Error(`the worker's art did not settle: ${was}`);
+}
+
+test('a phone drawn on a 2D canvas shows what WebGL shows: menu and board, each colour within 4', async (b, url) => {
+  // Stretched buttons and words with shadows; a sliding block, sparks and stars of a removal
+  // and the drifting smoke. The soft edges of stretched pictures and the tints are where the
+  // two ways of drawing could part; alpha rounds a little differently on each (1 or 2).
+  const scenes = [
+    ['main menu', 'goto main_menu\nframes 30', 40, 'frames 5', 8],
+    ['board', 'goto room1Maingame\nframes 2\nclear\nspawn obj_redblock 64 288\n' +
+      'spawn obj_endblock 384 288\nspawn obj_yellowblock 64 480\nspawn obj_yellowblock 96 480\n' +
+      'spawn obj_yellowblock 128 480\nframes 1', 10,
+      'swipe obj_redblock right\nremove obj_yellowblock#0\nframes 4', 6],
+  ];
+  const shots = {}, pages = [];
+  for (const draw of ['webgl', '2d']) {
+    const page = await openPage(b, PHONE);
+    pages.push(page);
+    await steppedFrames(page);
+    await load(page, url, `?seed=7&device=android&draw=${draw}`);
+    check(await page.evaluate(() => Cubimora.drawing) === draw, `drawn another way than ${draw}`);
+    await withCanvasImage(page);
+    await stepFrames(page, 3);
+    for (const [name, setUp, setUpFrames, then, thenFrames] of scenes) {
+      await steppedScript(page, setUp, setUpFrames);
+      await artSettled(page);
+      await stepFrames(page, 2);
+      await artSettled(page);
+      await steppedScript(page, then, thenFrames);
+      // Drawn whole at the same moment: the canvas made another size and back.
+      for (const width of [391, 390]) {
+        await page.setViewport({ width, height: 844, deviceScaleFactor: 3, hasTouch: true,
+          isMobile: true });
+        await page.evaluate(() => clock.again());
+      }
+      const art = await artSettled(page);
+      const state = await script(page, 'print screen frame obj_redblock.x count:obj_yellowblock');
+      // The picture as a PNG, which keeps every pixel of an opaque canvas.
+      const png = await page.evaluate(() => {
+        const c = document.createElement('canvas');
+        const img = canvasImage();
+        c.width = img.width;
+        c.height = img.height;
+        c.getContext('2d').putImageData(img, 0, 0);
+        return c.toDataURL('image/png');
+      });
+      if (!shots[name]) { shots[name] = { png, art, state }; continue; }
+      check(state === shots[name].state && art === shots[name].art,
+        `${name}: the pages part: ${JSON.stringify([shots[name].state, shots[name].art, state, art])}`);
+      const diff = await page.evaluate(async (other) => {
+        const im = new Image();
+        im.src = other;
+        await im.decode();
+        const c = document.createElement('canvas');
+        c.width = im.width;
+        c.height = im.height;
+        const g = c.getContext('2d');
+        g.drawImage(im, 0, 0);
+        const a = g.getImageData(0, 0, c.width, c.height).data, b = canvasImage().data;
+        if (a.length !== b.length) return { size: `${c.width}x${c.height}` };
+        let over = 0, most = 0, first = -1;
+        for (let i = 0; i < a.length; ++i) {
+          if ((i & 3) === 3) continue;
+          const d = Math.abs(a[i] - b[i]);
+          most = Math.max(most, d);
+          if (d > 4 && !over++) first = i >> 2;
+        }
+        const w = c.width;
+        return { over, most, x: first % w, y: Math.floor(first / w) };
+      }, shots[name].png);
+      check(!diff.size, `${name}: the canvases differ in size (${diff.size})`);
+      check(diff.over === 0, `${name}: ${diff.over} colours differ by more than 4 (up to ${diff.most}), ` +
+        `the first at (${diff.x}, ${diff.y}) of the canvas`);
+    }
+  }
+  return pages;
 });
 
 test('sound starts at the first gesture; music streams a little ahead, in pieces', async (b, url) => {
