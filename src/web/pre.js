@@ -3,6 +3,18 @@
 // gesture, the wake lock, and the test interface window.cubimora.
 var scriptUrl = typeof document !== 'undefined' && document.currentScript ?
                 document.currentScript.src : 'cubimora.js';
+// Pictures are painted as B, G, R, A bytes; a 2D canvas takes R, G, B, A. Whether every pixel
+// is opaque comes with the copy.
+function cubimoraRgba(src) {
+  var rgba = new Uint8ClampedArray(src.length * 4), out = new Uint32Array(rgba.buffer);
+  var all = 0xff000000;
+  for (var i = 0, n = src.length; i < n; ++i) {
+    var v = src[i];
+    all &= v;
+    out[i] = (v & 0xff00ff00) | (v >>> 16 & 255) | (v & 255) << 16;
+  }
+  return {rgba: rgba, opaque: all >>> 24 === 255};
+}
 var Cubimora = typeof document === 'undefined' ? null : (function () {
   'use strict';
   var params = new URLSearchParams(window.location.search);
@@ -376,16 +388,8 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
             k: 0, detail: 0};
     return true;
   }
-  // Pictures arrive as B, G, R, A bytes; a canvas takes R, G, B, A.
-  function swapped(bytes, w, h) {
-    var rgba = new Uint8ClampedArray(w * h * 4), out = new Uint32Array(rgba.buffer);
-    var src = new Uint32Array(bytes.buffer, bytes.byteOffset, w * h);
-    for (var i = 0; i < src.length; ++i) {
-      var v = src[i];
-      out[i] = (v & 0xff00ff00) | (v >>> 16 & 255) | (v & 255) << 16;
-    }
-    return rgba;
-  }
+  // A backdrop's R, G, B, A copy made by the worker, for the picture being handed in now.
+  var arriving = null;
   // An ImageBitmap where there is OffscreenCanvas (drawn from faster than a canvas is).
   function pictureOf(rgba, w, h) {
     var c = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(w, h) :
@@ -396,28 +400,49 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     return c.transferToImageBitmap ? c.transferToImageBitmap() : c;
   }
   function flatImage(id, bytes, w, h) {
-    var rgba = swapped(bytes, w, h);
-    // Pictures with soft edges and those up to a quarter of a million pixels keep their
-    // bytes for tinted and stretched copies; a large opaque one (a backdrop) is read back
-    // (exactly, having no alpha) if ever tinted.
-    var opaque = true, words = new Uint32Array(rgba.buffer);
-    for (var i = 0; i < words.length && opaque; ++i) opaque = words[i] >>> 24 === 255;
-    var img = {w: w, h: h, pic: pictureOf(rgba, w, h), tints: null, opaque: opaque,
-               rgba: !opaque || w * h <= 262144 ? rgba : null};
+    var copy = arriving && arriving.w === w && arriving.h === h ? arriving :
+               cubimoraRgba(new Uint32Array(bytes.buffer, bytes.byteOffset, w * h));
+    var rgba = copy.rgba, opaque = copy.opaque;
+    arriving = null;
+    var img = {w: w, h: h, pic: null, tints: null, opaque: opaque, rgba: rgba, pending: false};
     images.set(id, img);
-    // Made ahead, between frames, at the size it is most likely drawn (its own size in the
-    // game, on this canvas) rather than in the frame that first shows it, which on entering
-    // a screen of many new pictures would take a frame's time and more: a soft-edged picture
-    // (see stretched()), and a large opaque one (a backdrop, a screen's worth of pixels).
-    if (flat.k > 0 && flat.detail > 0) {
-      var nw = Math.floor(Math.fround(w / flat.detail) * flat.k);
-      var nh = Math.floor(Math.fround(h / flat.detail) * flat.k);
-      if ((nw !== w || nh !== h) && nw > 0 && nh > 0 && (!opaque || w * h > kFilteredTwice))
-        ahead(id, img, nw, nh);
+    // A large one (a backdrop, three million pixels on a phone) is turned into a bitmap by
+    // the browser off the page's thread: made here it would hold a frame up by tens of ms.
+    if (w * h > 262144 && typeof createImageBitmap === 'function') {
+      img.pending = true;
+      createImageBitmap(new ImageData(rgba, w, h)).then(function (b) {
+        img.pending = false;
+        if (!img.pic) img.pic = b;
+        if (img.opaque) img.rgba = null;
+      }, function () { img.pending = false; });
     }
+    // Its bitmap made ahead, between frames (the worker hands in hundreds of pictures at
+    // the start), and at the size it is most likely drawn (its own size in the game, on this
+    // canvas) rather than in the frame that first shows it, which on entering a screen of
+    // many new pictures would take a frame's time and more: a soft-edged picture (see
+    // stretched()), and a large opaque one (a backdrop, a screen's worth of pixels).
+    var nw = 0, nh = 0;
+    if (flat.k > 0 && flat.detail > 0) {
+      nw = Math.floor(Math.fround(w / flat.detail) * flat.k);
+      nh = Math.floor(Math.fround(h / flat.detail) * flat.k);
+      if (nw === w && nh === h || nw <= 0 || nh <= 0 || opaque && w * h <= kFilteredTwice)
+        nw = nh = 0;
+    }
+    ahead(id, img, nw, nh);
   }
-  // A few milliseconds of that work at a time, so that a burst of the worker's pictures
-  // does not hold a frame up either.
+  // A picture's bitmap, made when first needed if not yet made ahead. Soft-edged pictures
+  // and those up to a quarter of a million pixels keep their bytes for tinted and stretched
+  // copies; a large opaque one (a backdrop) is read back (exactly, having no alpha) if ever
+  // tinted.
+  function bitmap(img) {
+    if (!img.pic) {
+      img.pic = pictureOf(img.rgba, img.w, img.h);
+      if (img.opaque && img.w * img.h > 262144) img.rgba = null;
+    }
+    return img.pic;
+  }
+  // A few milliseconds of that work at a time, so that a burst of pictures does not hold a
+  // frame up either.
   var aheadJobs = [], aheadRunning = false;
   function ahead(id, img, w, h) {
     aheadJobs.push([id, img, w, h]);
@@ -427,28 +452,35 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     }
   }
   function aheadSome() {
-    var until = performance.now() + 4;
+    var until = performance.now() + 4, waiting = [];
     while (aheadJobs.length && performance.now() < until) {
       var j = aheadJobs.shift(), img = j[1];
       if (images.get(j[0]) !== img) continue;  // gone since
+      if (img.pending) {  // its bitmap still on its way
+        waiting.push(j);
+        continue;
+      }
+      bitmap(img);
+      if (!j[2]) continue;
       if (!img.opaque) stretched(j[0], img, 0xFFFFFF, j[2], j[3], 0);
       else scaled(img, j[2], j[3]);
     }
+    aheadJobs = aheadJobs.concat(waiting);
     aheadRunning = aheadJobs.length > 0;
-    if (aheadRunning) setTimeout(aheadSome, 0);
+    if (aheadRunning) setTimeout(aheadSome, waiting.length < aheadJobs.length ? 0 : 16);
   }
   function pixelsOf(img) {
     var c = document.createElement('canvas');
     c.width = img.w;
     c.height = img.h;
     var g = c.getContext('2d');
-    g.drawImage(img.pic, 0, 0);
+    g.drawImage(bitmap(img), 0, 0);
     return g.getImageData(0, 0, img.w, img.h).data;
   }
   // A copy of a picture with each channel times its tint, rounded to the nearest (what the
   // shader's output gets); `opaque` makes every pixel's alpha whole (see stretched()).
   function tinted(img, rgb, opaque) {
-    if (rgb === 0xFFFFFF && !opaque) return img.pic;
+    if (rgb === 0xFFFFFF && !opaque) return bitmap(img);
     if (!img.tints) img.tints = new Map();
     var key = opaque ? -1 - rgb : rgb, pic = img.tints.get(key);
     if (pic) return pic;
@@ -522,7 +554,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     c.height = h;
     var sg = c.getContext('2d');
     smooth(sg);
-    sg.drawImage(img.pic, 0, 0, w, h);
+    sg.drawImage(bitmap(img), 0, 0, w, h);
     img.scaled = c.transferToImageBitmap ? c.transferToImageBitmap() : c;
     return img.scaled;
   }
@@ -536,7 +568,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     sg.setTransform(flip & 1 ? -1 : 1, 0, 0, flip & 2 ? -1 : 1, flip & 1 ? w : 0, flip & 2 ? h : 0);
     sg.drawImage(tinted(img, rgb, true), 0, 0, w, h);
     sg.globalCompositeOperation = 'destination-in';
-    sg.drawImage(img.pic, 0, 0, w, h);
+    sg.drawImage(bitmap(img), 0, 0, w, h);
     return c.transferToImageBitmap ? c.transferToImageBitmap() : c;
   }
   // Each channel of the four nearest pixels weighted, as linear filtering does.
@@ -748,7 +780,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   startWorker();
   me.backdropWanted = function (layer, detail) {
     if (!startWorker()) return false;
-    synth.postMessage({type: 'backdrop', layer: layer, detail: detail});
+    synth.postMessage({type: 'backdrop', layer: layer, detail: detail, rgba: !!flat});
     return true;
   };
   // The sprite art: what a frame lacks first, the rest ahead of need.
@@ -803,7 +835,10 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     var m = e.data;
     if (m.type === 'backdrop') {
       me.art.backdrops += 1;
+      if (m.rgba && m.rgbaPx)
+        arriving = {rgba: new Uint8ClampedArray(m.rgbaPx), opaque: m.opaque, w: m.w, h: m.h};
       adopt(m, function (p) { Module._cubimora_adopt_backdrop(m.layer, m.detail, p, m.w, m.h); });
+      arriving = null;
     } else if (m.type === 'sprite') {
       me.art.adopted += 1;
       adopt(m, function (p) {
@@ -993,7 +1028,14 @@ function soundWorker() {
       j.w = w;
       j.h = h;
       j.px = copy;
-      postMessage(j, [copy.buffer]);
+      var moved = [copy.buffer];
+      if (j.rgba) {  // a 2D canvas's copy too, made here rather than on the page's thread
+        var c = cubimoraRgba(copy);
+        j.rgbaPx = c.rgba.buffer;
+        j.opaque = c.opaque;
+        moved.push(j.rgbaPx);
+      }
+      postMessage(j, moved);
     }
     paintSoon();
   }
