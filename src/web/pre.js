@@ -388,7 +388,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
             k: 0, detail: 0};
     return true;
   }
-  // A backdrop's R, G, B, A copy made by the worker, for the picture being handed in now.
+  // A picture's R, G, B, A copy made by the worker, for the picture being handed in now.
   var arriving = null;
   // An ImageBitmap where there is OffscreenCanvas (drawn from faster than a canvas is).
   function pictureOf(rgba, w, h) {
@@ -787,11 +787,12 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   me.art = {wanted: 0, ahead: 0, adopted: 0, backdrops: 0};
   me.spriteWanted = function (sprite, frame, bare, detail) {
     me.art.wanted += 1;
-    synth.postMessage({type: 'sprite', sprite: sprite, frame: frame, bare: bare, detail: detail});
+    synth.postMessage({type: 'sprite', sprite: sprite, frame: frame, bare: bare, detail: detail,
+                       rgba: !!flat});
   };
   me.spritesAhead = function (jobs, detail) {
     me.art.ahead += jobs.length / 3;
-    synth.postMessage({type: 'ahead', jobs: jobs, detail: detail}, [jobs.buffer]);
+    synth.postMessage({type: 'ahead', jobs: jobs, detail: detail, rgba: !!flat}, [jobs.buffer]);
   };
   function adopt(m, call) {
     var p = Module._malloc(m.px.byteLength);
@@ -833,10 +834,12 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   }
   function fromSynth(e) {
     var m = e.data;
+    // A 2D page's pictures come with the worker's R, G, B, A copy: swapping the bytes here
+    // would take milliseconds of a frame for every large sprite frame handed in.
+    if ((m.type === 'backdrop' || m.type === 'sprite') && m.rgba && m.rgbaPx)
+      arriving = {rgba: new Uint8ClampedArray(m.rgbaPx), opaque: m.opaque, w: m.w, h: m.h};
     if (m.type === 'backdrop') {
       me.art.backdrops += 1;
-      if (m.rgba && m.rgbaPx)
-        arriving = {rgba: new Uint8ClampedArray(m.rgbaPx), opaque: m.opaque, w: m.w, h: m.h};
       adopt(m, function (p) { Module._cubimora_adopt_backdrop(m.layer, m.detail, p, m.w, m.h); });
       arriving = null;
     } else if (m.type === 'sprite') {
@@ -844,6 +847,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
       adopt(m, function (p) {
         Module._cubimora_adopt_sprite(m.sprite, m.frame, m.bare ? 1 : 0, m.detail, p, m.w, m.h);
       });
+      arriving = null;
     } else if (m.type === 'effect') {
       effects[m.id] = toBuffer(m.pcm);
     } else if (m.type === 'piece') {
@@ -1055,7 +1059,7 @@ function soundWorker() {
       atDetail(m.detail);
       for (var i = 0; i + 2 < m.jobs.length; i += 3)
         later.push({type: 'sprite', sprite: m.jobs[i], frame: m.jobs[i + 1], bare: !!m.jobs[i + 2],
-                    detail: m.detail});
+                    detail: m.detail, rgba: m.rgba});
       paintSoon();
     } else if (m.type === 'effects') {
       m.names.forEach(function (e) {
