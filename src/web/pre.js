@@ -390,14 +390,22 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   }
   // A picture's R, G, B, A copy made by the worker, for the picture being handed in now.
   var arriving = null;
-  // An ImageBitmap where there is OffscreenCanvas (drawn from faster than a canvas is).
-  function pictureOf(rgba, w, h) {
+  // A canvas of w x h to make a picture on, and the picture made: an ImageBitmap where there
+  // is OffscreenCanvas (drawn from faster than a canvas is).
+  function offscreen(w, h) {
     var c = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(w, h) :
             document.createElement('canvas');
     c.width = w;
     c.height = h;
-    c.getContext('2d').putImageData(new ImageData(rgba, w, h), 0, 0);
+    return c;
+  }
+  function finished(c) {
     return c.transferToImageBitmap ? c.transferToImageBitmap() : c;
+  }
+  function pictureOf(rgba, w, h) {
+    var c = offscreen(w, h);
+    c.getContext('2d').putImageData(new ImageData(rgba, w, h), 0, 0);
+    return finished(c);
   }
   function flatImage(id, bytes, w, h) {
     var copy = arriving && arriving.w === w && arriving.h === h ? arriving :
@@ -548,28 +556,22 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   // differently), so that a frame drawn in boxes shows what one drawn whole does.
   function scaled(img, w, h) {
     if (img.scaled && img.scaled.width === w && img.scaled.height === h) return img.scaled;
-    var c = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(w, h) :
-            document.createElement('canvas');
-    c.width = w;
-    c.height = h;
+    var c = offscreen(w, h);
     var sg = c.getContext('2d');
     smooth(sg);
     sg.drawImage(bitmap(img), 0, 0, w, h);
-    img.scaled = c.transferToImageBitmap ? c.transferToImageBitmap() : c;
+    img.scaled = finished(c);
     return img.scaled;
   }
   function filteredTwice(img, rgb, w, h, flip) {
-    var c = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(w, h) :
-            document.createElement('canvas');
-    c.width = w;
-    c.height = h;
+    var c = offscreen(w, h);
     var sg = c.getContext('2d');
     smooth(sg);
     sg.setTransform(flip & 1 ? -1 : 1, 0, 0, flip & 2 ? -1 : 1, flip & 1 ? w : 0, flip & 2 ? h : 0);
     sg.drawImage(tinted(img, rgb, true), 0, 0, w, h);
     sg.globalCompositeOperation = 'destination-in';
     sg.drawImage(bitmap(img), 0, 0, w, h);
-    return c.transferToImageBitmap ? c.transferToImageBitmap() : c;
+    return finished(c);
   }
   // Each channel of the four nearest pixels weighted, as linear filtering does.
   function filteredHere(img, rgb, w, h, flip) {
