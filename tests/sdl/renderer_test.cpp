@@ -59,6 +59,21 @@ struct Screen {
 
 class Render : public ::testing::Test {
  protected:
+  // The player's input for frame i on the board: in every nine frames a press, a move and a
+  // release, and a right-click, each at a fresh place.
+  static std::vector<InputEvent> board_input(int i, Rng& pick) {
+    std::vector<InputEvent> in;
+    const double x = 40 + pick.real(330), y = 110 + pick.real(440);
+    if (i % 9 == 0) {
+      in.push_back(InputEvent(InputEvent::Press, x, y));
+    } else if (i % 9 == 2) {
+      in.push_back(InputEvent(InputEvent::Move, x + 40, y));
+      in.push_back(InputEvent(InputEvent::Release, x + 40, y));
+    } else if (i % 9 == 5) {
+      in.push_back(InputEvent(InputEvent::Secondary, x, y));
+    }
+    return in;
+  }
   void SetUp() override {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, 416, 672, 32, SDL_PIXELFORMAT_ARGB8888);
     r_ = SDL_CreateSoftwareRenderer(surface_);
@@ -152,16 +167,7 @@ TEST_F(Render, BoxByBoxIsTheWholePicture) {
   w_->enter_screen_now(w_->reg().find_screen("room1Maingame"));
   static const Color colours[] = {0xFF0000, 0xFFFF00, 0x00FF00, 0x0080FF};
   for (int i = 0; i < 150; ++i) {
-    std::vector<InputEvent> in;
-    const double x = 40 + pick.real(330), y = 110 + pick.real(440);
-    if (i % 9 == 0) {
-      in.push_back(InputEvent(InputEvent::Press, x, y));
-    } else if (i % 9 == 2) {
-      in.push_back(InputEvent(InputEvent::Move, x + 40, y));
-      in.push_back(InputEvent(InputEvent::Release, x + 40, y));
-    } else if (i % 9 == 5) {
-      in.push_back(InputEvent(InputEvent::Secondary, x, y));
-    }
+    std::vector<InputEvent> in = board_input(i, pick);
     if (i % 20 == 10)
       fx_.create(Fx::Firework, FxSize::Medium, pick.real(416), pick.real(600),
                  colours[pick.below(4)], true);
@@ -226,16 +232,7 @@ TEST_F(Render, TheScreenBlendedByHandIsSdlsPicture) {
     w_->st.drawbgonceperlvl = 0;  // a backdrop and a smoke picked afresh
     w_->enter_screen_now(w_->reg().find_screen("room1Maingame"));
     for (int i = 0; i < 45; ++i) {
-      std::vector<InputEvent> in;
-      const double x = 40 + pick.real(330), y = 110 + pick.real(440);
-      if (i % 9 == 0) {
-        in.push_back(InputEvent(InputEvent::Press, x, y));
-      } else if (i % 9 == 2) {
-        in.push_back(InputEvent(InputEvent::Move, x + 40, y));
-        in.push_back(InputEvent(InputEvent::Release, x + 40, y));
-      } else if (i % 9 == 5) {
-        in.push_back(InputEvent(InputEvent::Secondary, x, y));
-      }
+      std::vector<InputEvent> in = board_input(i, pick);
       if (i % 15 == 7)
         fx_.create(Fx::Firework, FxSize::Medium, pick.real(416), pick.real(600),
                    colours[pick.below(4)], true);
