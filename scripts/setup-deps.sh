@@ -3,7 +3,7 @@
 # sudo otherwise, and with a clear message naming the packages when neither works.
 # --web: the browser build's compiler; --web-test: the browser and the npm test tools too.
 set -e
-PKGS="cmake g++ make libsdl2-dev libsdl2-mixer-dev libstb-dev fonts-dejavu-core libgtest-dev libbenchmark-dev"
+PKGS="cmake g++ make libsdl2-dev libstb-dev fonts-dejavu-core libgtest-dev libbenchmark-dev"
 case "$1" in
   --test) PKGS="$PKGS xvfb xdotool clang libclang-rt-14-dev" ;;
   --web | --web-test)

@@ -299,7 +299,7 @@ TEST(Synth, APlanFindsEveryPlacementSoundingInAWindow) {
 
 namespace {
 
-// A channel mixer that behaves as SDL2_mixer does: a channel keeps reporting its last chunk
+// A channel mixer that behaves as the device's does: a channel keeps reporting its last chunk
 // after it has finished, and is busy only while the chunk is still sounding.
 class FakeChannels : public synth::Channels {
  public:

@@ -1,13 +1,12 @@
-// The game's sound through SDL2_mixer: effects are synthesized by a worker from start-up on
+// The game's sound on SDL's audio device: effects are synthesized by a worker from start-up on
 // (one the game plays before the worker has it is made there and then) and played on
 // channels; the music tracks are streams, mixed in pieces a little ahead of playback by a
-// feeder thread and handed to the mixer's music hook, so no track is ever held whole. Each
-// sound has a channel (or stream) of its own, so nothing cuts off anything else. A device
-// that does not take 16-bit stereo gets every track rendered whole and converted instead.
+// feeder thread, so no track is ever held whole. Each sound has a channel (or stream) of its
+// own, so nothing cuts off anything else. The device is always fed 16-bit stereo at its own
+// rate; SDL converts for a device with other channels.
 #include "sdl/mixer_sound.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #ifdef __unix__
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -23,45 +23,16 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
+#include <utility>
 #include <vector>
 
+#include "sdl/channel_mix.h"
 #include "synth/synth.h"
 #include "synth/voices.h"
 
 namespace cubi {
 
 namespace {
-
-// A 16-bit stereo PCM buffer as a WAV file in memory, for SDL to convert to the device's
-// format when that is not ours.
-std::vector<Uint8> wav_of(const synth::Pcm& p) {
-  const Uint32 data = Uint32(p.lr.size() * 2);
-  std::vector<Uint8> w(44 + data);
-  auto u32 = [&](size_t at, Uint32 v) {
-    for (int i = 0; i < 4; ++i) w[at + size_t(i)] = Uint8(v >> (8 * i));
-  };
-  auto u16 = [&](size_t at, Uint16 v) {
-    w[at] = Uint8(v);
-    w[at + 1] = Uint8(v >> 8);
-  };
-  std::memcpy(&w[0], "RIFF", 4);
-  u32(4, 36 + data);
-  std::memcpy(&w[8], "WAVEfmt ", 8);
-  u32(16, 16);
-  u16(20, 1);  // PCM
-  u16(22, 2);
-  u32(24, Uint32(p.rate));
-  u32(28, Uint32(p.rate) * 4);
-  u16(32, 4);
-  u16(34, 16);
-  std::memcpy(&w[36], "data", 4);
-  u32(40, data);
-  for (size_t i = 0; i < p.lr.size(); ++i) u16(44 + 2 * i, Uint16(p.lr[i]));
-  return w;
-}
 
 // A music track as a stream: the feeder thread mixes it into `ring` ahead of playback, the
 // audio thread takes from the ring. `want` counts the game's starts; the ring holds samples
@@ -85,10 +56,15 @@ struct Streamed {
   bool attached = false;  // game thread: the voices know it is on the mixer
 };
 
+// The channels as the voices see them: an effect's channel on the device's mixer, a track's
+// stream. The device's lock is held around every change the audio thread could see half made.
 class SdlChannels : public synth::Channels {
  public:
-  std::vector<Mix_Chunk*> chunks;
-  std::vector<Streamed*> streams;  // per sound: its stream, or null
+  SDL_AudioDeviceID device = 0;
+  ChannelMix mix{0};
+  std::vector<const synth::Pcm*> sounds;  // per sound: its samples once made, or null
+  std::vector<int> on;                    // per channel: the sound last started there, or -1
+  std::vector<Streamed*> streams;         // per sound: its stream, or null
   std::function<void()> wake_feeder;
   bool start(int channel, int chunk, bool loop) override {
     if (Streamed* t = stream_of(chunk)) {
@@ -98,26 +74,33 @@ class SdlChannels : public synth::Channels {
       wake_feeder();
       return true;
     }
-    if (chunk < 0 || size_t(chunk) >= chunks.size() || !chunks[size_t(chunk)]) return false;
-    return Mix_PlayChannel(channel, chunks[size_t(chunk)], loop ? -1 : 0) >= 0;
+    if (chunk < 0 || size_t(chunk) >= sounds.size() || !sounds[size_t(chunk)]) return false;
+    const synth::Pcm& p = *sounds[size_t(chunk)];
+    SDL_LockAudioDevice(device);
+    bool ok = mix.play(channel, p.lr.data(), p.lr.size(), loop);
+    SDL_UnlockAudioDevice(device);
+    if (ok) on[size_t(channel)] = chunk;
+    return ok;
   }
   void halt(int channel) override {
     if (Streamed* t = stream_of(channel)) {
       t->active = false;
       return;
     }
-    Mix_HaltChannel(channel);
+    SDL_LockAudioDevice(device);
+    mix.halt(channel);
+    SDL_UnlockAudioDevice(device);
   }
   bool busy(int channel) override {
     if (Streamed* t = stream_of(channel)) return t->active;
-    return Mix_Playing(channel) != 0;
+    SDL_LockAudioDevice(device);
+    bool b = mix.playing(channel);
+    SDL_UnlockAudioDevice(device);
+    return b;
   }
   int chunk_on(int channel) override {
     if (stream_of(channel)) return channel;  // a stream plays only its own track
-    Mix_Chunk* c = Mix_GetChunk(channel);
-    for (size_t i = 0; i < chunks.size(); ++i)
-      if (c && chunks[i] == c) return int(i);
-    return -1;
+    return channel >= 0 && size_t(channel) < on.size() ? on[size_t(channel)] : -1;
   }
 
  private:
@@ -128,23 +111,24 @@ class SdlChannels : public synth::Channels {
 
 class MixerSound : public SoundOut {
  public:
-  // Silent: the frame clock answers, no mixer call is ever made.
-  explicit MixerSound(const Registry& reg) : voices_(reg, nullptr) {}
-
-  MixerSound(const Registry& reg, int rate, Uint16 format, int channels)
-      : voices_(reg, &mixer_, std::vector<bool>(reg.sound_count(), false)),
-        raw_(format == AUDIO_S16SYS && channels == 2),
-        open_(true) {
+  // Opens the audio device when `with_device` and one will open; without one the game plays
+  // silently and the frame clock answers.
+  MixerSound(const Registry& reg, bool with_device)
+      : device_(with_device ? open_device(this, rate_) : 0),
+        voices_(reg, device_ ? &mixer_ : nullptr, std::vector<bool>(reg.sound_count(), false)) {
+    if (!device_) return;
     const size_t n = reg.sound_count();
-    Mix_AllocateChannels(int(n));
-    Mix_ReserveChannels(int(n));  // nobody else may take a sound's channel
-    mixer_.chunks.assign(n, nullptr);
+    mixer_.device = device_;
+    mixer_.mix = ChannelMix(n);
+    mixer_.sounds.assign(n, nullptr);
+    mixer_.on.assign(n, -1);
     pcm_.resize(n);
     effect_of_.assign(n, nullptr);
+    std::vector<std::pair<SoundId, std::string>> tracks;
     for (size_t s = 0; s < n; ++s) {
       const SoundDef& d = reg.sound_def(SoundId(s));
       if (d.music) {
-        tracks_.emplace_back(SoundId(s), d.name);
+        tracks.emplace_back(SoundId(s), d.name);
       } else {
         effects_.emplace_back(SoundId(s), d.name);
         effect_of_[s] = &effects_.back();
@@ -153,7 +137,7 @@ class MixerSound : public SoundOut {
     // The effects are short (the longest takes ten milliseconds): a worker makes them one
     // after another, the eye logo's thunder and the buttons' click first, while the first
     // frames are shown. Each joins the mixer as it is done (see adopt_finished).
-    rate_ = rate;
+    const int rate = rate_;
     std::vector<Effect*> order;
     for (Effect& e : effects_) order.push_back(&e);
     std::stable_partition(order.begin(), order.end(), [](const Effect* e) {
@@ -166,96 +150,56 @@ class MixerSound : public SoundOut {
         if (e->state.compare_exchange_strong(pending, kMaking)) make_effect(*e, rate);
       }
     });
-    if (raw_) {
-      start_streams(rate);
-      return;
-    }
-    // Low priority and fewer than the cores, so the game's own thread keeps its frame rate.
-    int cores = int(std::thread::hardware_concurrency());
-    int workers = std::clamp(cores - 1, 1, kMusicWorkers);
-    for (int w = 0; w < workers; ++w)
-      workers_.emplace_back([this, rate] {
-        SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
-        for (size_t k; (k = next_track_.fetch_add(1)) < tracks_.size();) {
-          Track& t = tracks_[k];
-          t.pcm = synth::render(t.name, rate);
-          t.chunk = make_chunk(t.id, t.pcm);  // a conversion, if any, is done here too
-#ifdef __GLIBC__
-          ::malloc_trim(0);  // the rendering's scratch buffers go back to the system
-#endif
-          t.ready.store(true, std::memory_order_release);
-        }
-      });
+    start_streams(tracks, rate);
+    SDL_PauseAudioDevice(device_, 0);
   }
 
   ~MixerSound() override {
-    if (!open_) return;
+    if (!device_) return;
+    SDL_CloseAudioDevice(device_);  // the audio thread is gone once this returns
     effects_stop_ = true;
     if (effect_worker_.joinable()) effect_worker_.join();
-    for (Effect& e : effects_)
-      if (!e.attached && e.state.load(std::memory_order_acquire) == kMade && e.chunk)
-        mixer_.chunks[size_t(e.id)] = e.chunk;  // freed below
-    if (raw_) {
-      cancel_open_ = true;
-      Mix_HookMusic(nullptr, nullptr);
-      {
-        std::lock_guard<std::mutex> g(feed_m_);
-        quit_ = true;
-      }
-      feed_cv_.notify_all();
-      if (opener_.joinable()) opener_.join();
-      if (feeder_.joinable()) feeder_.join();
+    cancel_open_ = true;
+    {
+      std::lock_guard<std::mutex> g(feed_m_);
+      quit_ = true;
     }
-    next_track_ = tracks_.size();  // workers finish the track in hand and stop
-    for (auto& w : workers_) w.join();
-    for (Track& t : tracks_)
-      if (!t.taken && t.chunk) mixer_.chunks[size_t(t.id)] = t.chunk;  // freed below
-    Mix_HaltChannel(-1);
-    for (Mix_Chunk* c : mixer_.chunks)
-      if (c) Mix_FreeChunk(c);
-    Mix_CloseAudio();
+    feed_cv_.notify_all();
+    if (opener_.joinable()) opener_.join();
+    if (feeder_.joinable()) feeder_.join();
   }
 
   void play(SoundId s, bool loop) override {
     need(s);
     voices_.play(s, loop);
   }
-  void stop(SoundId s) override {
-    voices_.stop(s);
-  }
-  bool playing(SoundId s) override {
-    return voices_.playing(s);
-  }
+  void stop(SoundId s) override { voices_.stop(s); }
+  bool playing(SoundId s) override { return voices_.playing(s); }
   void advance(int64_t frame) override {
     voices_.advance(frame);
     adopt_finished();
   }
 
+  // On the device's mixer itself (not the frame clock): sound s is sounding now.
+  bool sounding(SoundId s) {
+    const int ch = synth::MixerVoices::channel_of(s);
+    return mixer_.busy(ch) && mixer_.chunk_on(ch) == int(s);
+  }
+
  private:
-  struct Track {
-    Track(SoundId s, std::string n) : id(s), name(std::move(n)) {}
-    SoundId id;
-    std::string name;
-    synth::Pcm pcm;  // played in place when the device takes our format
-    Mix_Chunk* chunk = nullptr;
-    std::atomic<bool> ready{false};
-    bool taken = false;
-  };
   // An effect, made by the worker or, when the game plays it first, by the game's thread.
   enum { kPending, kMaking, kMade };
   struct Effect {
     Effect(SoundId s, std::string n) : id(s), name(std::move(n)) {}
     SoundId id;
     std::string name;
-    std::atomic<int> state{kPending};
-    Mix_Chunk* chunk = nullptr;  // set before state becomes kMade
-    bool attached = false;       // game thread: on the mixer
+    std::atomic<int> state{kPending};  // kMade once pcm_[id] holds its samples
+    bool attached = false;             // game thread: on the mixer
   };
 
-  // Either thread: the effect's samples and chunk.
+  // Either thread: the effect's samples.
   void make_effect(Effect& e, int rate) {
     pcm_[size_t(e.id)] = synth::render(e.name, rate);
-    e.chunk = make_chunk(e.id, pcm_[size_t(e.id)]);
     e.state.store(kMade, std::memory_order_release);
   }
   // The game plays `s`: an effect not made yet is made now (or, while the worker is at it,
@@ -272,14 +216,13 @@ class MixerSound : public SoundOut {
   }
   void attach_effect(Effect& e) {
     e.attached = true;
-    if ((mixer_.chunks[size_t(e.id)] = e.chunk)) voices_.attach(e.id);
+    const synth::Pcm& p = pcm_[size_t(e.id)];
+    if (p.lr.empty()) return;  // nothing to hear: the frame clock answers for it
+    mixer_.sounds[size_t(e.id)] = &p;
+    voices_.attach(e.id);
   }
 
-  // One worker: each track's float scratch is several times its samples, and tracks rendered
-  // side by side would push the game's peak memory past 100 MB.
-  static constexpr int kMusicWorkers = 1;
-
-  // ---- music as streams (the device takes 16-bit stereo) ----
+  // ---- music as streams ----
 
   // Frames the feeder keeps mixed ahead of playback, and how often it looks: each look is a
   // thread woken, which costs more than the mixing of a few pieces, so it looks seldom and
@@ -289,16 +232,16 @@ class MixerSound : public SoundOut {
   static constexpr int kLookMs = 300;
   static constexpr size_t kPiece = 1024;
 
-  void start_streams(int rate) {
+  void start_streams(const std::vector<std::pair<SoundId, std::string>>& tracks, int rate) {
     // The menu music first: it is the first to play.
     std::vector<size_t> order;
-    for (size_t k = 0; k < tracks_.size(); ++k) {
-      streamed_.emplace_back(tracks_[k].id, tracks_[k].name);
+    for (size_t k = 0; k < tracks.size(); ++k) {
+      streamed_.emplace_back(tracks[k].first, tracks[k].second);
       order.push_back(k);
     }
     std::stable_partition(order.begin(), order.end(),
-                          [&](size_t k) { return tracks_[k].name == "Main_Screen_Music"; });
-    mixer_.streams.assign(mixer_.chunks.size(), nullptr);
+                          [&](size_t k) { return tracks[k].second == "Main_Screen_Music"; });
+    mixer_.streams.assign(mixer_.sounds.size(), nullptr);
     for (Streamed& t : streamed_) mixer_.streams[size_t(t.id)] = &t;
     mixer_.wake_feeder = [this] {
       {
@@ -307,7 +250,6 @@ class MixerSound : public SoundOut {
       }
       feed_cv_.notify_all();
     };
-    Mix_HookMusic(&MixerSound::music_hook, this);
     // Opening a stream is a pass over its whole loop: one track after another, on a thread
     // of its own so the tracks already open keep being fed. (Not at a low priority: on a busy
     // machine such a thread starves, and the music with it.)
@@ -396,8 +338,8 @@ class MixerSound : public SoundOut {
     return any;
   }
 
-  // The audio thread: the music part of the mix, before the channels are added to it.
-  static void music_hook(void* self, Uint8* out, int bytes) {
+  // The audio thread: the music first, each stream added in turn, then the effects' channels.
+  static void fill_device(void* self, Uint8* out, int bytes) {
     auto* me = static_cast<MixerSound*>(self);
     std::memset(out, 0, size_t(bytes));
     auto* o = reinterpret_cast<int16_t*>(out);
@@ -418,6 +360,7 @@ class MixerSound : public SoundOut {
       t.fill -= k;
       if (t.fill == 0 && t.ended) t.active = false;
     }
+    me->mixer_.mix.mix(o, 2 * frames);
   }
 
   void adopt_finished() {
@@ -429,90 +372,82 @@ class MixerSound : public SoundOut {
         voices_.attach(t.id);
       }
     }
-    for (Track& t : tracks_) {
-      if (t.taken || !t.ready.load(std::memory_order_acquire)) continue;
-      t.taken = true;
-      if ((mixer_.chunks[size_t(t.id)] = t.chunk)) voices_.attach(t.id);
-    }
   }
 
-  // The mixer's chunk for a rendered sound. In our own format the samples are played where
-  // they are (pcm must then live as long as the chunk); otherwise SDL converts a WAV copy.
-  Mix_Chunk* make_chunk(SoundId s, synth::Pcm& pcm) const {
-    if (pcm.lr.empty()) return nullptr;
-    Mix_Chunk* c = nullptr;
-    if (raw_) {
-      c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm.lr.data()), Uint32(pcm.lr.size() * 2));
-    } else {
-      std::vector<Uint8> wav = wav_of(pcm);
-      c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);
-      pcm = {};  // the chunk has its own converted copy
-    }
-    if (!c) std::fprintf(stderr, "cubimora: sound %d not loaded (%s)\n", int(s), Mix_GetError());
-    return c;
-  }
+  static SDL_AudioDeviceID open_device(MixerSound* self, int& rate);
 
+  // In this order: the device opens before the voices are told whether there is a mixer.
   SdlChannels mixer_;
+  int rate_ = 0;
+  SDL_AudioDeviceID device_ = 0;
   synth::MixerVoices voices_;
-  std::vector<synth::Pcm> pcm_;  // the effects' samples (each written by whoever makes it)
-  std::deque<Effect> effects_;
+  std::vector<synth::Pcm> pcm_;     // the effects' samples (each written by whoever makes it)
+  std::deque<Effect> effects_;      // a deque: an Effect holds an atomic and cannot move
   std::vector<Effect*> effect_of_;  // per sound: its effect, or null (a track)
   std::thread effect_worker_;
   std::atomic<bool> effects_stop_{false};
-  int rate_ = 0;
-  std::deque<Track> tracks_;  // a deque: a Track holds an atomic and cannot move
   std::deque<Streamed> streamed_;
   std::thread opener_, feeder_;
   std::mutex feed_m_;
   std::condition_variable feed_cv_;
   bool quit_ = false, wake_ = false;  // guarded by feed_m_
   std::atomic<bool> cancel_open_{false};
-  std::atomic<size_t> next_track_{0};
-  std::vector<std::thread> workers_;
-  bool raw_ = false;
-  bool open_ = false;
 };
 
-// With no sound card the ALSA library writes a screenful of its own errors while the device
-// is tried; those are hushed, and the one line below says what happened.
-bool open_audio_quietly() {
+// The device plays our 16-bit stereo at its own rate, in 1024-frame buffers (23 ms at
+// 44.1 kHz: an effect is heard that soon after the game plays it). It opens paused: nothing
+// is asked of `self` before the constructor starts it.
+SDL_AudioDeviceID MixerSound::open_device(MixerSound* self, int& rate) {
+  // The front end has already said so when the audio subsystem would not start.
+  if (!SDL_WasInit(SDL_INIT_AUDIO)) return 0;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (driver && std::strcmp(driver, "dummy") == 0) {
+    std::fprintf(stderr, "cubimora: audio driver \"dummy\": playing silently\n");
+    return 0;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &MixerSound::fill_device;
+  want.userdata = self;
+  // With no sound card the ALSA library writes a screenful of its own errors while the device
+  // is tried; those are hushed, and the one line below says what happened.
 #ifdef __unix__
   std::fflush(stderr);
   int saved = ::dup(2), null = ::open("/dev/null", O_WRONLY);
   if (saved >= 0 && null >= 0) ::dup2(null, 2);
 #endif
-  bool ok = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+  SDL_AudioDeviceID d =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
 #ifdef __unix__
   if (saved >= 0 && null >= 0) ::dup2(saved, 2);
   if (saved >= 0) ::close(saved);
   if (null >= 0) ::close(null);
 #endif
-  return ok;
+  if (!d) {
+    std::fprintf(stderr, "cubimora: no sound (%s); playing silently\n", SDL_GetError());
+    return 0;
+  }
+  if (have.freq < 8000) {
+    std::fprintf(stderr, "cubimora: no sound (a device at %d Hz); playing silently\n", have.freq);
+    SDL_CloseAudioDevice(d);
+    return 0;
+  }
+  rate = have.freq;
+  return d;
 }
 
 }  // namespace
 
 std::unique_ptr<SoundOut> make_mixer_sound(const Registry& reg) {
-  // The front end has already said so when the audio subsystem would not start.
-  if (!SDL_WasInit(SDL_INIT_AUDIO)) return std::make_unique<MixerSound>(reg);
-  const char* driver = SDL_GetCurrentAudioDriver();
-  if (driver && std::strcmp(driver, "dummy") == 0) {
-    std::fprintf(stderr, "cubimora: audio driver \"dummy\": playing silently\n");
-    return std::make_unique<MixerSound>(reg);
-  }
-  if (!open_audio_quietly()) {
-    std::fprintf(stderr, "cubimora: no sound (%s); playing silently\n", Mix_GetError());
-    return std::make_unique<MixerSound>(reg);
-  }
-  // The device may have been opened in another format: render at its rate, convert if need be.
-  int rate = 0, channels = 0;
-  Uint16 format = 0;
-  if (!Mix_QuerySpec(&rate, &format, &channels) || rate < 8000) {
-    std::fprintf(stderr, "cubimora: no sound (%s); playing silently\n", Mix_GetError());
-    Mix_CloseAudio();
-    return std::make_unique<MixerSound>(reg);
-  }
-  return std::make_unique<MixerSound>(reg, rate, format, channels);
+  return std::make_unique<MixerSound>(reg, true);
+}
+
+bool sounding_on_device(SoundOut& sound, SoundId s) {
+  auto* m = dynamic_cast<MixerSound*>(&sound);
+  return m && m->sounding(s);
 }
 
 }  // namespace cubi

@@ -1,7 +1,7 @@
 // Sound output over a mixer with one channel per sound. The channel calls sit behind a small
-// interface, so the play / stop / is-playing rules are the same with SDL2_mixer, with a test
-// fake, and with no mixer at all (then sounds "play" for their catalog length on the frame
-// clock, exactly as the headless platform has it).
+// interface, so the play / stop / is-playing rules are the same with the desktop's audio
+// device, with a test fake, and with no mixer at all (then sounds "play" for their catalog
+// length on the frame clock, exactly as the headless platform has it).
 #pragma once
 
 #include <cstdint>

@@ -36,7 +36,7 @@ field() { dpkg-deb -f "$DEB" "$1"; }
 [ "$(field Package)" = cubimora ] || fail "the package is called '$(field Package)'"
 [ "$(field Version)" = "$VERSION" ] || fail "the package's version is '$(field Version)', not $VERSION"
 DEPENDS=$(field Depends)
-for dep in libsdl2-2.0-0 libsdl2-mixer-2.0-0 fonts-dejavu-core; do
+for dep in libsdl2-2.0-0 fonts-dejavu-core; do
   echo "$DEPENDS" | tr ',' '\n' | grep -q "^ *$dep\b" || fail "Depends lacks $dep: $DEPENDS"
 done
 # Nothing it does not link or read: the linked libraries' packages and the font.
