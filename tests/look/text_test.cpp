@@ -2,8 +2,12 @@
 // a glyph, lines lay out as a text renderer should, broken UTF-8 is read safely, rendered
 // texts are cached, and every sprite's art (labels included) is visible in every frame.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,6 +203,30 @@ TEST(Fonts, TheBytesMayComeFromAnywhere) {
       error))
       << error;
   EXPECT_GT(t.line("Cubimora", 18, true, 0xFFFFFFFF).w(), 50);
+}
+
+// A folder's loader hands over every byte of the file, however it falls across its reads, and
+// a font that is a folder, not a file, is the same clear error as a missing one.
+TEST(Fonts, AFolderHandsOverEveryByteOfItsFont) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("cubimora-fonts-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "DejaVuSans-Bold.ttf");
+  std::mt19937 rng(3);
+  for (size_t size : {size_t(1), size_t(65535), size_t(65536), size_t(65537), size_t(200001)}) {
+    std::string want(size, '\0');
+    for (char& c : want) c = char(rng());
+    std::ofstream(dir / "DejaVuSans.ttf", std::ios::binary) << want;
+    std::vector<unsigned char> got;
+    std::string error;
+    ASSERT_TRUE(font_folder(dir.string())(false, got, error)) << size << ": " << error;
+    EXPECT_TRUE(std::string(got.begin(), got.end()) == want)
+        << got.size() << " bytes read of " << size;
+  }
+  std::vector<unsigned char> got;
+  std::string error;
+  EXPECT_FALSE(font_folder(dir.string())(true, got, error));
+  EXPECT_NE(error.find("DejaVuSans-Bold.ttf"), std::string::npos) << error;
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Fonts, AMissingFontIsAClearErrorNotACrash) {
