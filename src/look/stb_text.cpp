@@ -56,6 +56,8 @@ struct StbText::Face {
 
 StbText::StbText() = default;
 StbText::~StbText() = default;
+StbText::StbText(StbText&&) noexcept = default;
+StbText& StbText::operator=(StbText&&) noexcept = default;
 
 bool StbText::open(const FontLoader& load, std::string& error) {
   for (bool bold : {false, true}) {

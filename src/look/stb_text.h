@@ -28,6 +28,9 @@ class StbText : public TextRasteriser {
   ~StbText() override;
   StbText(const StbText&) = delete;
   StbText& operator=(const StbText&) = delete;
+  // Opened on one thread, handed to another (the desktop opens them while SDL starts).
+  StbText(StbText&&) noexcept;
+  StbText& operator=(StbText&&) noexcept;
 
   // Loads both faces; false with the loader's message, or one saying the bytes are no font.
   bool open(const FontLoader& load, std::string& error);

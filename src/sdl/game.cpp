@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "game/modules.h"
+#include "look/art.h"
 #include "look/viewport.h"
 #include "platform/background_storage.h"
 #include "sdl/mixer_sound.h"
@@ -24,6 +25,40 @@ const auto kProgramStart = std::chrono::steady_clock::now();
 double ms_since_start() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart)
       .count();
+}
+
+EarlyStart::EarlyStart() {
+  thread_ = std::thread([this] {
+    game_registry();
+    fonts_open_ = fonts_.open(font_folder(default_font_dir()), error_);
+    // The icon needs no text: a painter without one paints it as the compositor's does.
+    icon_ = ArtPainter(TextPainter()).app_icon(kIconSize);
+  });
+}
+
+EarlyStart::~EarlyStart() {
+  wait();
+}
+
+void EarlyStart::wait() {
+  if (thread_.joinable()) thread_.join();
+}
+
+bool EarlyStart::take_fonts(StbText& out, std::string& error) {
+  wait();
+  if (!fonts_open_) {
+    error = error_;
+    return false;
+  }
+  out = std::move(fonts_);
+  fonts_open_ = false;
+  error_ = "the fonts were handed over already";
+  return true;
+}
+
+Canvas EarlyStart::take_icon() {
+  wait();
+  return std::move(icon_);
 }
 
 bool init_sdl(std::string& error) {
@@ -179,7 +214,9 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
     g->accelerated_ = !(info.flags & SDL_RENDERER_SOFTWARE) && !cfg.script;
   }
 
-  if (!g->fonts_.open(font_folder(default_font_dir()), error)) return nullptr;
+  if (cfg.early ? !cfg.early->take_fonts(g->fonts_, error)
+                : !g->fonts_.open(font_folder(default_font_dir()), error))
+    return nullptr;
   g->renderer_ = g->screen_ ? std::make_unique<FrameRenderer>(g->sdl_renderer_, g->screen_,
                                                               g->window_, reg, g->fonts_)
                             : std::make_unique<FrameRenderer>(g->sdl_renderer_, reg, g->fonts_);
@@ -187,8 +224,8 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
   g->renderer_->drop_uploaded_pixels();
   g->renderer_->prepare_window();
 
-  // The window's icon, drawn by the same code as the blocks.
-  Canvas icon = g->renderer_->compositor().painter().app_icon(64);
+  Canvas icon =
+      cfg.early ? cfg.early->take_icon() : g->renderer_->compositor().painter().app_icon(kIconSize);
   if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
           icon.pixels().data(), icon.w(), icon.h(), 32, icon.w() * 4, SDL_PIXELFORMAT_ARGB8888)) {
     SDL_SetWindowIcon(g->window_, s);

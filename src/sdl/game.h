@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/controls.h"
@@ -21,6 +22,32 @@
 
 namespace cubi {
 
+// The start-up work that needs no SDL, begun on a thread of its own before SDL starts its
+// video system and done while it does: under X that takes 25-35 ms, most of it Xlib reading
+// the locale's compose table. The game's registry is built, the fonts read and opened and
+// the window's icon painted there.
+class EarlyStart {
+ public:
+  EarlyStart();
+  ~EarlyStart();
+  EarlyStart(const EarlyStart&) = delete;
+  EarlyStart& operator=(const EarlyStart&) = delete;
+  // Each waits for the thread. The fonts are handed over (once); false with the fonts' error.
+  bool take_fonts(StbText& out, std::string& error);
+  Canvas take_icon();
+
+ private:
+  void wait();
+  std::thread thread_;
+  StbText fonts_;
+  bool fonts_open_ = false;
+  std::string error_;
+  Canvas icon_;
+};
+
+// The window's icon: the game's own, drawn by the same code as the blocks.
+constexpr int kIconSize = 64;
+
 struct GameConfig {
   DeviceKind device = DeviceKind::Desktop;
   std::string save_dir;          // empty: the per-user data folder
@@ -31,6 +58,7 @@ struct GameConfig {
   bool script = false;
   std::string screen;  // start there instead of the start-up screen
   bool frame_stats = false;
+  EarlyStart* early = nullptr;  // the fonts and icon from there; null: made in create()
 };
 
 // SDL and its audio, once per program. False with a message when video fails.

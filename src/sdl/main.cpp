@@ -128,6 +128,9 @@ int main(int argc, char** argv) {
     std::fputs(version_text(), stdout);
     return 0;
   }
+  // The game itself (no art sheet, no script) begins what it can while SDL starts.
+  std::unique_ptr<EarlyStart> early;
+  if (opt.art_sheet.empty() && opt.script.empty()) early = std::make_unique<EarlyStart>();
   if (!init_sdl(error)) {
     std::fprintf(stderr, "cubimora: %s\n", error.c_str());
     return 2;
@@ -148,6 +151,7 @@ int main(int argc, char** argv) {
     cfg.fullscreen = opt.fullscreen;
     cfg.screen = opt.screen;
     cfg.frame_stats = opt.frame_stats;
+    cfg.early = early.get();
     cfg.seed = opt.has_seed ? opt.seed
                             : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
     auto game = Game::create(cfg, error);
