@@ -94,16 +94,17 @@ TEST(ChannelMix, ChannelsMixInOrderAsSdlWould) {
     for (; e < std::size(script) && script[e].buffer == b; ++e) {
       const Event& ev = script[e];
       RefChannel& r = ref[ev.channel];
-      const std::vector<int16_t>& s = sounds[ev.arg];
       switch (ev.op) {
         case kPlay:
-        case kLoop:
+        case kLoop: {
+          const std::vector<int16_t>& s = sounds[ev.arg];
           ASSERT_TRUE(mix.play(ev.channel, s.data(), s.size(), ev.op == kLoop));
           r.sound = &s;
           r.from = t0;
           r.loop = ev.op == kLoop;
           r.on = true;
           break;
+        }
         case kHalt:
           mix.halt(ev.channel);
           r.on = false;
