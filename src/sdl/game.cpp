@@ -74,12 +74,21 @@ bool init_sdl(std::string& error) {
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     std::fprintf(stderr, "cubimora: no audio (%s); playing silently\n", SDL_GetError());
-  // Controllers are welcome but not needed: without them the keys and the mouse remain.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-    std::fprintf(stderr, "cubimora: no game controllers (%s)\n", SDL_GetError());
   std::fprintf(stderr, "cubimora: video driver %s\n", SDL_GetCurrentVideoDriver());
   return true;
 }
+
+namespace {
+
+// Controllers are welcome but not needed: without them the keys and the mouse remain. They
+// start once the first frame is up (looking for them takes 2 ms); the ones plugged in
+// already arrive as just plugged in, with the next events.
+void start_controllers() {
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "cubimora: no game controllers (%s)\n", SDL_GetError());
+}
+
+}  // namespace
 
 void quit_sdl() {
   SDL_Quit();
@@ -358,6 +367,7 @@ void Game::show_frame(bool force) {
   if (!first_frame_logged_) {
     first_frame_logged_ = true;
     std::fprintf(stderr, "cubimora: first frame after %.0f ms\n", ms_since_start());
+    start_controllers();
   }
 }
 

@@ -1,7 +1,11 @@
-// The start-up work begun before SDL starts: its fonts and icon are the ones the game would
-// otherwise make itself, and the fonts go to one taker only.
+// Start-up: the work begun before SDL starts gives the fonts and icon the game would otherwise
+// make itself (the fonts to one taker only), and the controllers start once the first frame
+// is up.
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "game/modules.h"
@@ -40,6 +44,29 @@ TEST(EarlyStart, GivesTheFontsAndIconTheGameWouldMake) {
   EXPECT_FALSE(early.take_fonts(again, error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(again.is_open());
+}
+
+TEST(EarlyStart, ControllersStartOnceTheFirstFrameIsUp) {
+  std::string error;
+  if (!init_sdl(error)) GTEST_SKIP() << error;
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  EarlyStart early;
+  GameConfig cfg;
+  cfg.script = true;
+  cfg.early = &early;
+  cfg.save_dir = (std::filesystem::temp_directory_path() /
+                  ("cubimora-early-start-" + std::to_string(::getpid())))
+                     .string();
+  cfg.remove_save_dir = true;
+  {
+    std::unique_ptr<Game> g = Game::create(cfg, error);
+    ASSERT_TRUE(g) << error;
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+    g->world().step({});
+    g->after_frame();
+    EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  }
+  quit_sdl();
 }
 
 }  // namespace
