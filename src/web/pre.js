@@ -568,7 +568,14 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     var sg = c.getContext('2d');
     smooth(sg);
     sg.setTransform(flip & 1 ? -1 : 1, 0, 0, flip & 2 ? -1 : 1, flip & 1 ? w : 0, flip & 2 ? h : 0);
-    sg.drawImage(tinted(img, rgb, true), 0, 0, w, h);
+    // Black (a shadow) filters to black: no tinted copy to make, which for a long line of
+    // text was most of the frame that first shows it.
+    if (rgb === 0) {
+      sg.fillStyle = '#000';
+      sg.fillRect(0, 0, w, h);
+    } else {
+      sg.drawImage(tinted(img, rgb, true), 0, 0, w, h);
+    }
     sg.globalCompositeOperation = 'destination-in';
     sg.drawImage(bitmap(img), 0, 0, w, h);
     return finished(c);
