@@ -429,14 +429,19 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     // canvas) rather than in the frame that first shows it, which on entering a screen of
     // many new pictures would take a frame's time and more: a soft-edged picture (see
     // stretched()), and a large opaque one (a backdrop, a screen's worth of pixels).
-    var nw = 0, nh = 0;
-    if (flat.k > 0 && flat.detail > 0) {
-      nw = Math.floor(Math.fround(w / flat.detail) * flat.k);
-      nh = Math.floor(Math.fround(h / flat.detail) * flat.k);
-      if (nw === w && nh === h || nw <= 0 || nh <= 0 || opaque && w * h <= kFilteredTwice)
-        nw = nh = 0;
-    }
-    ahead(id, img, nw, nh);
+    var own = ownSize(img);
+    ahead(id, img, 0xFFFFFF, own[0], own[1], 0);
+  }
+  // A picture's own size in the game on this canvas, where a copy is made for it at that
+  // size (see sized()); 0 x 0 for none, or before the first frame tells the canvas's scale.
+  function ownSize(img) {
+    if (!(flat.k > 0 && flat.detail > 0)) return [0, 0];
+    var nw = Math.floor(Math.fround(img.w / flat.detail) * flat.k);
+    var nh = Math.floor(Math.fround(img.h / flat.detail) * flat.k);
+    if (nw === img.w && nh === img.h || nw <= 0 || nh <= 0 ||
+        img.opaque && img.w * img.h <= kFilteredTwice)
+      return [0, 0];
+    return [nw, nh];
   }
   // A picture's bitmap, made when first needed if not yet made ahead. Soft-edged pictures
   // and those up to a quarter of a million pixels keep their bytes for tinted and stretched
@@ -450,32 +455,40 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     return img.pic;
   }
   // A few milliseconds of that work at a time, so that a burst of pictures does not hold a
-  // frame up either.
-  var aheadJobs = [], aheadRunning = false;
-  function ahead(id, img, w, h) {
-    aheadJobs.push([id, img, w, h]);
+  // frame up either. Pictures not in view yet wait for the rest and go one to a quiet slice:
+  // one may take a frame's time alone (a long line of text coming in from the side).
+  var aheadJobs = [], soonJobs = [], aheadRunning = false;
+  function ahead(id, img, rgb, w, h, flip, notInView) {
+    (notInView ? soonJobs : aheadJobs).push([id, img, rgb, w, h, flip]);
     if (!aheadRunning) {
       aheadRunning = true;
       setTimeout(aheadSome, 0);
     }
   }
-  function aheadSome() {
-    var until = performance.now() + 4, waiting = [];
+  // False while the picture's bitmap is still on its way.
+  function makeAhead(j) {
+    var img = j[1];
+    if (images.get(j[0]) !== img) return true;  // gone since
+    if (img.pending) return false;
+    bitmap(img);
+    if (j[3] && !sized(j[0], img, j[2], j[3], j[4], j[5])) tinted(img, j[2], false);
+    return true;
+  }
+  function aheadSome(quiet) {
+    var until = performance.now() + 4, waiting = [], any = false;
     while (aheadJobs.length && performance.now() < until) {
-      var j = aheadJobs.shift(), img = j[1];
-      if (images.get(j[0]) !== img) continue;  // gone since
-      if (img.pending) {  // its bitmap still on its way
-        waiting.push(j);
-        continue;
-      }
-      bitmap(img);
-      if (!j[2]) continue;
-      if (!img.opaque) stretched(j[0], img, 0xFFFFFF, j[2], j[3], 0);
-      else scaled(img, j[2], j[3]);
+      var j = aheadJobs.shift();
+      if (makeAhead(j)) any = true;
+      else waiting.push(j);
+    }
+    if (quiet === true && !any && !aheadJobs.length && soonJobs.length) {
+      var later = soonJobs.shift();
+      if (!makeAhead(later)) soonJobs.push(later);
     }
     aheadJobs = aheadJobs.concat(waiting);
-    aheadRunning = aheadJobs.length > 0;
-    if (aheadRunning) setTimeout(aheadSome, waiting.length < aheadJobs.length ? 0 : 16);
+    aheadRunning = aheadJobs.length + soonJobs.length > 0;
+    if (waiting.length < aheadJobs.length) setTimeout(aheadSome, 0);
+    else if (aheadRunning) setTimeout(aheadSome, 16, true);
   }
   function pixelsOf(img) {
     var c = document.createElement('canvas');
@@ -520,7 +533,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   // of its cost). Kept for the next frames by size, tint and flip, up to a budget of pixels,
   // the least recently drawn going first. Null for one larger still (the start-up logo's
   // frames, each drawn once): the canvas filters it as it does, its edges a little lighter.
-  var stretchedKept = new Map(), stretchedPixels = 0, kStretchedBudget = 1 << 24;
+  var stretchedKept = new Map(), stretchedPixels = 0, kStretchedBudget = 1 << 25;
   var kFilteredHere = 64 * 64, kFilteredTwice = 512 * 512;
   function stretched(id, img, rgb, w, h, flip) {
     if (w * h > kFilteredTwice) return null;
@@ -615,9 +628,27 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   function css(rgb) {
     return '#' + (0x1000000 | rgb).toString(16).slice(1);
   }
-  // Ops [from, to) onto a 2D context, whose state they leave changed (callers save first).
-  // The replacing blend comes only with opaque fills, for which drawing over is the same.
-  function flatOps(g, words, floats, from, to, x, y, k) {
+  // What an op drawing a picture at w x h draws from: a copy made at that size, or null where
+  // the canvas draws the (tinted) picture itself at that size.
+  function sized(id, img, rgb, w, h, flip) {
+    if (w === img.w && h === img.h) return null;
+    if (!img.opaque) return stretched(id, img, rgb, w, h, flip);
+    if (img.w * img.h > kFilteredTwice && rgb === 0xFFFFFF && !flip) return scaled(img, w, h);
+    return null;
+  }
+  // A picture drawn where nothing of it shows yet (a line of text coming in from the side):
+  // what it will need is made between frames, once, so the frame it enters does not.
+  function soon(id, img, rgb, w, h, flip) {
+    var key = rgb + ':' + w + ':' + h + ':' + flip;
+    if (!img.soon) img.soon = new Set();
+    if (img.soon.has(key)) return;
+    img.soon.add(key);
+    ahead(id, img, rgb, w, h, flip, true);
+  }
+  // Ops [from, to) onto a 2D context, whose state they leave changed (callers save first),
+  // cut to the device pixels (x0, y0)-(x1, y1). The replacing blend comes only with opaque
+  // fills, for which drawing over is the same.
+  function flatOps(g, words, floats, from, to, x, y, k, x0, y0, x1, y1) {
     var alpha = -1, mode = -1, fill = -1;
     for (var i = from; i < to; ++i) {
       var o = i * 10, head = words[o], type = head & 255, blend = head >> 8 & 255;
@@ -647,12 +678,12 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
         continue;
       }
       if (ow <= 0 || oh <= 0) continue;
-      var flip = head >> 16 & 3, made = null;
-      if ((ow !== img.w || oh !== img.h) && !img.opaque)
-        made = stretched(words[o + 1], img, rgb, ow, oh, flip);
-      else if ((ow !== img.w || oh !== img.h) && img.w * img.h > kFilteredTwice &&
-               rgb === 0xFFFFFF && !flip)
-        made = scaled(img, ow, oh);
+      var flip = head >> 16 & 3;
+      if (ox >= x1 || oy >= y1 || ox + ow <= x0 || oy + oh <= y0) {
+        soon(words[o + 1], img, rgb, ow, oh, flip);
+        continue;
+      }
+      var made = sized(words[o + 1], img, rgb, ow, oh, flip);
       if (made) {
         g.drawImage(made, ox, oy);
       } else if (!flip) {  // an opaque picture filters alike either way
@@ -668,8 +699,17 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   function drawFlat(words, floats, count, backdropCount, newBackdrop, boxes, boxCount, whole,
                     x, y, w, h, background) {
     var cw = canvas.width, ch = canvas.height, k = w / 416, g = flat.g, kept2d = flat.kept;
-    flat.k = k;
-    flat.detail = Module._cubimora_detail();
+    var detail = Module._cubimora_detail();
+    if (k !== flat.k || detail !== flat.detail) {
+      // The first frame, or a canvas of another size: the pictures handed in before are made
+      // at their own size on it too, between frames.
+      flat.k = k;
+      flat.detail = detail;
+      images.forEach(function (img, id) {
+        var own = ownSize(img);
+        if (own[0]) ahead(id, img, 0xFFFFFF, own[0], own[1], 0);
+      });
+    }
     if (newBackdrop || !flat.valid || kept2d.width !== cw || kept2d.height !== ch) {
       if (kept2d.width !== cw || kept2d.height !== ch) {
         kept2d.width = cw;
@@ -685,7 +725,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
       kg.clip();
       kg.fillStyle = css(background);
       kg.fillRect(x, y, w, h);
-      flatOps(kg, words, floats, 0, backdropCount, x, y, k);
+      flatOps(kg, words, floats, 0, backdropCount, x, y, k, x, y, x + w, y + h);
       kg.restore();
       flat.valid = true;
     }
@@ -704,7 +744,8 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
       g.beginPath();
       g.rect(sx0, sy0, sx1 - sx0, sy1 - sy0);
       g.clip();
-      flatOps(g, words, floats, boxes[b + 4], boxes[b + 4] + boxes[b + 5], x, y, k);
+      flatOps(g, words, floats, boxes[b + 4], boxes[b + 4] + boxes[b + 5], x, y, k, sx0, sy0, sx1,
+              sy1);
       g.restore();
     }
   }
