@@ -408,17 +408,25 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     return finished(c);
   }
   function flatImage(id, bytes, w, h) {
-    var copy = arriving && arriving.w === w && arriving.h === h ? arriving :
-               cubimoraRgba(new Uint32Array(bytes.buffer, bytes.byteOffset, w * h));
-    var rgba = copy.rgba, opaque = copy.opaque;
+    var copy = arriving && arriving.w === w && arriving.h === h ? arriving : null;
     arriving = null;
-    var img = {w: w, h: h, pic: null, tints: null, opaque: opaque, rgba: rgba, pending: false};
+    var img = {w: w, h: h, pic: null, tints: null, opaque: false, rgba: null, raw: null,
+               pending: false};
     images.set(id, img);
+    // One the game's side painted (a text) comes in its own byte order; a large one is kept
+    // so and turned when first needed, which for a long line of text not in view yet comes
+    // between frames rather than in the frame that hands it in.
+    if (!copy && w * h > 65536) img.raw = new Uint32Array(bytes.slice().buffer);
+    else copy = copy || cubimoraRgba(new Uint32Array(bytes.buffer, bytes.byteOffset, w * h));
+    if (copy) {
+      img.rgba = copy.rgba;
+      img.opaque = copy.opaque;
+    }
     // A large one (a backdrop, three million pixels on a phone) is turned into a bitmap by
     // the browser off the page's thread: made here it would hold a frame up by tens of ms.
-    if (w * h > 262144 && typeof createImageBitmap === 'function') {
+    if (!img.raw && w * h > 262144 && typeof createImageBitmap === 'function') {
       img.pending = true;
-      createImageBitmap(new ImageData(rgba, w, h)).then(function (b) {
+      createImageBitmap(new ImageData(img.rgba, w, h)).then(function (b) {
         img.pending = false;
         if (!img.pic) img.pic = b;
         if (img.opaque) img.rgba = null;
@@ -428,14 +436,26 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     // the start), and at the size it is most likely drawn (its own size in the game, on this
     // canvas) rather than in the frame that first shows it, which on entering a screen of
     // many new pictures would take a frame's time and more: a soft-edged picture (see
-    // stretched()), and a large opaque one (a backdrop, a screen's worth of pixels).
+    // stretched()), and a large opaque one (a backdrop, a screen's worth of pixels). Not one
+    // left in its own byte order: the frame that hands it in draws it, at the size and in
+    // the colour it needs (a line of text), or it is not in view and made when it will be.
+    if (img.raw) return;
     var own = ownSize(img);
     ahead(id, img, 0xFFFFFF, own[0], own[1], 0);
+  }
+  function unpacked(img) {
+    if (img.raw) {
+      var c = cubimoraRgba(img.raw);
+      img.raw = null;
+      img.rgba = c.rgba;
+      img.opaque = c.opaque;
+    }
+    return img;
   }
   // A picture's own size in the game on this canvas, where a copy is made for it at that
   // size (see sized()); 0 x 0 for none, or before the first frame tells the canvas's scale.
   function ownSize(img) {
-    if (!(flat.k > 0 && flat.detail > 0)) return [0, 0];
+    if (!(flat.k > 0 && flat.detail > 0) || img.raw) return [0, 0];
     var nw = Math.floor(Math.fround(img.w / flat.detail) * flat.k);
     var nh = Math.floor(Math.fround(img.h / flat.detail) * flat.k);
     if (nw === img.w && nh === img.h || nw <= 0 || nh <= 0 ||
@@ -449,6 +469,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   // tinted.
   function bitmap(img) {
     if (!img.pic) {
+      unpacked(img);
       img.pic = pictureOf(img.rgba, img.w, img.h);
       if (img.opaque && img.w * img.h > 262144) img.rgba = null;
     }
@@ -465,12 +486,20 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
       setTimeout(aheadSome, 0);
     }
   }
-  // False while the picture's bitmap is still on its way.
-  function makeAhead(j) {
+  // False while the picture's bitmap is still on its way, or (`stepwise`) when one of the
+  // steps (bytes turned, bitmap, the copy at the drawn size) was made and more are left.
+  function makeAhead(j, stepwise) {
     var img = j[1];
     if (images.get(j[0]) !== img) return true;  // gone since
     if (img.pending) return false;
-    bitmap(img);
+    if (img.raw) {
+      unpacked(img);
+      if (stepwise) return false;
+    }
+    if (!img.pic) {
+      bitmap(img);
+      if (stepwise && j[3]) return false;
+    }
     if (j[3] && !sized(j[0], img, j[2], j[3], j[4], j[5])) tinted(img, j[2], false);
     return true;
   }
@@ -482,8 +511,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
       else waiting.push(j);
     }
     if (quiet === true && !any && !aheadJobs.length && soonJobs.length) {
-      var later = soonJobs.shift();
-      if (!makeAhead(later)) soonJobs.push(later);
+      if (makeAhead(soonJobs[0], true)) soonJobs.shift();
     }
     aheadJobs = aheadJobs.concat(waiting);
     aheadRunning = aheadJobs.length + soonJobs.length > 0;
@@ -505,7 +533,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     if (!img.tints) img.tints = new Map();
     var key = opaque ? -1 - rgb : rgb, pic = img.tints.get(key);
     if (pic) return pic;
-    var src = img.rgba || pixelsOf(img);
+    var src = unpacked(img).rgba || pixelsOf(img);
     var lut = new Uint32Array(768), d = new Uint8ClampedArray(src.length);
     for (var c = 0; c < 256; ++c) {
       lut[c] = Math.round(c * (rgb >> 16 & 255) / 255);
@@ -632,6 +660,7 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
   // the canvas draws the (tinted) picture itself at that size.
   function sized(id, img, rgb, w, h, flip) {
     if (w === img.w && h === img.h) return null;
+    unpacked(img);
     if (!img.opaque) return stretched(id, img, rgb, w, h, flip);
     if (img.w * img.h > kFilteredTwice && rgb === 0xFFFFFF && !flip) return scaled(img, w, h);
     return null;
