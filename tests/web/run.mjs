@@ -579,14 +579,18 @@ async function artSettled(page) {
 
 test('a phone drawn on a 2D canvas shows what WebGL shows: menu and board, each colour within 4', async (b, url) => {
   // Stretched buttons and words with shadows; a sliding block, sparks and stars of a removal
-  // and the drifting smoke. The soft edges of stretched pictures and the tints are where the
-  // two ways of drawing could part; alpha rounds a little differently on each (1 or 2).
+  // and the drifting smoke; a picture partly off the screen. The soft edges of stretched
+  // pictures and the tints are where the two ways of drawing could part; alpha rounds a
+  // little differently on each (1 or 2).
   const scenes = [
     ['main menu', 'goto main_menu\nframes 30', 40, 'frames 5', 8],
     ['board', 'goto room1Maingame\nframes 2\nclear\nspawn obj_redblock 64 288\n' +
       'spawn obj_endblock 384 288\nspawn obj_yellowblock 64 480\nspawn obj_yellowblock 96 480\n' +
       'spawn obj_yellowblock 128 480\nframes 1', 10,
       'swipe obj_redblock right\nremove obj_yellowblock#0\nframes 4', 6],
+    // The first-time hint, a long line of text made while wholly outside the screen, then
+    // coming in from its right edge.
+    ['hint coming in', 'goto room1Maingame\nframes 40', 44, 'frames 2', 3],
   ];
   const shots = {}, pages = [];
   for (const draw of ['webgl', '2d']) {
