@@ -359,5 +359,33 @@ TEST(Controls, AHeldDPadWalksTheBoardCursor) {
   EXPECT_EQ(p.c.cursor_row(), row + 3);
 }
 
+// Idle: nothing would reach the world without new input. A queued action, the release a
+// confirm leaves for the next frame and any known controller (its held directions repeat)
+// each keep the controls busy.
+TEST(Controls, IdleOnlyWithNothingQueuedAndNoController) {
+  Play p;
+  p.w->enter_screen_now(p.w->reg().find_screen("main_menu"));
+  p.frames(3);
+  EXPECT_TRUE(p.c.idle());
+  p.c.action({Act::Next});
+  EXPECT_FALSE(p.c.idle()) << "an action queued";
+  p.frames(1);
+  EXPECT_TRUE(p.c.idle());
+  p.c.action({Act::Confirm});
+  p.frames(1);  // the press now, its release in the next frame
+  EXPECT_FALSE(p.c.idle()) << "a release waiting";
+  p.w->enter_screen_now(p.w->reg().find_screen("main_menu"));
+  p.frames(1);
+  EXPECT_TRUE(p.c.idle());
+  p.c.pad(3, down(PadButton::DpadDown));
+  p.frames(1);
+  EXPECT_FALSE(p.c.idle()) << "a controller known";
+  p.c.pad(3, up(PadButton::DpadDown));
+  p.frames(1);
+  EXPECT_FALSE(p.c.idle()) << "a controller known";
+  p.c.pad(3, {PadEvent::Removed});
+  EXPECT_TRUE(p.c.idle());
+}
+
 }  // namespace
 }  // namespace cubi::controls

@@ -38,6 +38,10 @@ class Controls {
   // or the cursor is drawn over the frame.
   void after_frame(World& w);
 
+  // Nothing waits to be handed to the world and no controller is known: with no new input,
+  // `take` hands over nothing.
+  bool idle() const { return queued_.empty() && !release_ && pads_.empty(); }
+
   // The highlight (or the cursor) shows: a key or the controller was used since the last
   // mouse movement or touch.
   bool shown() const { return shown_; }

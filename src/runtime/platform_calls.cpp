@@ -43,24 +43,31 @@ void PlatformCalls::screen_started(ScreenId s) {
 
 void PlatformCalls::sound_play(SoundId s) {
   if (s < 0) return;
+  if (size_t(s) < looping_.size()) looping_[size_t(s)] = false;
   if (pf_.sound) pf_.sound->play(s, false);
   record(PfEvent::Sound, s);
 }
 
 void PlatformCalls::sound_loop(SoundId s) {
   if (s < 0) return;
+  if (size_t(s) < looping_.size()) looping_[size_t(s)] = true;
   if (pf_.sound) pf_.sound->play(s, true);
   record(PfEvent::Loop, s);
 }
 
 void PlatformCalls::sound_stop(SoundId s) {
   if (s < 0) return;
+  if (size_t(s) < looping_.size()) looping_[size_t(s)] = false;
   if (pf_.sound) pf_.sound->stop(s);
   record(PfEvent::Stop, s);
 }
 
 bool PlatformCalls::sound_playing(SoundId s) {
-  return s >= 0 && pf_.sound && pf_.sound->playing(s);
+  bool on = s >= 0 && pf_.sound && pf_.sound->playing(s);
+  // A silent sound stays silent until the game plays it, and a loop plays until it is
+  // stopped; a sound played once ends by itself, at a frame nobody here knows.
+  if (on && !(size_t(s) < looping_.size() && looping_[size_t(s)])) ++stirs_;
+  return on;
 }
 
 void PlatformCalls::haptic(int n) {
@@ -77,11 +84,13 @@ DeviceKind PlatformCalls::device() const {
   return pf_.device ? pf_.device->kind() : DeviceKind::Desktop;
 }
 
-bool PlatformCalls::network_connected() const {
+bool PlatformCalls::network_connected() {
+  ++stirs_;
   return pf_.device && pf_.device->network_connected();
 }
 
 void PlatformCalls::keep_awake(bool on) {
+  ++stirs_;
   if (pf_.device) pf_.device->keep_awake(on);
 }
 
@@ -115,13 +124,16 @@ bool PlatformCalls::file_delete(const std::string& name) {
 }
 
 bool PlatformCalls::file_kept(const std::string& name) {
+  ++stirs_;  // the writer may fail later
   return pf_.storage && pf_.storage->keeps(name);
 }
 
 bool PlatformCalls::games_available() {
+  ++stirs_;
   return pf_.games && pf_.games->available();
 }
 bool PlatformCalls::games_signed_in() {
+  ++stirs_;  // a sign-in finishes some frames after it was asked for
   return pf_.games && pf_.games->signed_in();
 }
 

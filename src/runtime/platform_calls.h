@@ -46,7 +46,8 @@ struct PfEvent {
 // missing, and is recorded all the same, so a trace reads alike with or without a machine.
 class PlatformCalls {
  public:
-  PlatformCalls(const Registry& reg, const Platform& pf) : reg_(reg), pf_(pf) {}
+  PlatformCalls(const Registry& reg, const Platform& pf)
+      : reg_(reg), pf_(pf), looping_(reg.sound_count(), false) {}
 
   // The frame's clock for the interfaces that keep time (a sound ends, a sign-in finishes).
   void advance(int64_t frame);
@@ -62,7 +63,7 @@ class PlatformCalls {
   void haptic_stop();
   DeviceKind device() const;
   bool is_phone() const { return device() != DeviceKind::Desktop; }
-  bool network_connected() const;
+  bool network_connected();
   void keep_awake(bool on);
   void effect(Fx type, FxSize size, double x, double y, Color c, bool above);
   bool file_read(const std::string& name, std::string& out);
@@ -87,8 +88,18 @@ class PlatformCalls {
   std::vector<PfEvent> events;  // recorded since the last take
   std::string format_event(const PfEvent& ev) const;
 
+  // Grows with every call that acts on the machine (a sound, a vibration, an effect, a write,
+  // a games-service or ads call, a new screen) and with every answer that may change by
+  // itself from one frame to the next: a sound played once and still playing (it will end),
+  // the network, the games service, whether a file is being kept. Answers that only a call
+  // of the game can change (a looping or silent sound, the device, a file's content) leave it.
+  // A frame that left it alone neither acted nor asked anything that could turn out otherwise
+  // in the next one.
+  uint64_t stirs() const { return stirs_; }
+
  private:
   void record(PfEvent ev) {
+    ++stirs_;
     if (recording) events.push_back(std::move(ev));
   }
   void record(PfEvent::Type t, int a) {
@@ -105,6 +116,8 @@ class PlatformCalls {
 
   const Registry& reg_;
   Platform pf_;
+  uint64_t stirs_ = 0;
+  std::vector<bool> looping_;  // by sound: last started as a loop (and not stopped since)
 };
 
 }  // namespace cubi

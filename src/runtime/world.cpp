@@ -62,7 +62,9 @@ World::~World() = default;
 // ---------------------------------------------------------------- the frame
 
 bool World::step(const std::vector<InputEvent>& input) {
+  resting_ = false;
   if (quit_) return false;
+  const uint64_t stirs = pf.stirs(), frame_looks = frame_looks_, module_looks = module_looks_;
   ++frame_;
   pf.advance(frame_);
   phase(Ev::BeginStep);
@@ -98,7 +100,134 @@ bool World::step(const std::vector<InputEvent>& input) {
   phase(Ev::EndStep);
   draw_phase();
   end_of_frame();
+  // Two such frames in a row that leave the same world: the second began where the first
+  // ended (the host changes nothing between frames) and ended there too.
+  const bool clean = watch_rest_ && input.empty() && !quit_ && pf.stirs() == stirs &&
+                     frame_looks_ == frame_looks && module_looks_ == module_looks;
+  if (clean) {
+    std::swap(print_, print_last_);
+    print_.clear();
+    rest_print(print_);
+    resting_ = clean_last_ && print_ == print_last_;
+  }
+  clean_last_ = clean;
   return !quit_;
+}
+
+namespace {
+
+// Plain bytes appended to a string: room is made once for a run of values, which are then
+// copied without a check each (while watched, the world is printed at most once a frame).
+class PrintOut {
+ public:
+  explicit PrintOut(std::string& s) : s_(s), n_(s.size()) {}
+  ~PrintOut() { s_.resize(n_); }
+  void room(size_t k) {
+    if (n_ + k > s_.size()) s_.resize(std::max(2 * s_.size(), n_ + k + 4096));
+  }
+  template <class T>
+  void put(const T& v) {
+    std::memcpy(s_.data() + n_, &v, sizeof v);
+    n_ += sizeof v;
+  }
+  void str(const std::string& t) {
+    room(sizeof(size_t) + t.size());
+    put(t.size());
+    std::memcpy(s_.data() + n_, t.data(), t.size());
+    n_ += t.size();
+  }
+
+ private:
+  std::string& s_;
+  size_t n_;
+};
+
+}  // namespace
+
+void World::rest_print(std::string& text) const {
+  PrintOut out(text);
+  for (const auto& fi : record_fields()) {
+    if (fi.is_text) {
+      out.str(st.*fi.text);
+    } else {
+      out.room(sizeof(double));
+      out.put(st.*fi.num);
+    }
+  }
+  out.room(512);
+  for (int i = 0; i < 4; ++i) out.put(rng.state()[i]);
+  out.put(randomize_seed);
+  out.put(screen_);
+  out.put(pending_screen_);
+  out.put(pending_restart_game_);
+  out.put(startup_screen);
+  out.put(screen_starts_);
+  out.put(next_id_);
+  out.put(keys_);
+  out.put(mouse_x);
+  out.put(mouse_y);
+  out.put(mouse_down);
+  out.put(typing);
+  for (const Backdrop& b : backdrop) {
+    out.put(b.visible);
+    out.put(b.hspeed);
+    out.put(b.vspeed);
+  }
+  out.put(list_.size());
+  out.str(keyboard_string);
+  for (const auto& up : list_) {
+    const Entity& e = *up;
+    out.room(512);
+    out.put(e.id);
+    out.put(e.kind);
+    out.put(e.alive);
+    out.put(e.x_);
+    out.put(e.y_);
+    out.put(e.xstart);
+    out.put(e.ystart);
+    out.put(e.xprevious);
+    out.put(e.yprevious);
+    out.put(e.speed);
+    out.put(e.direction);
+    out.put(e.gravity);
+    out.put(e.gravity_direction);
+    out.put(e.sprite);
+    out.put(e.image_index);
+    out.put(e.image_speed);
+    out.put(e.image_xscale);
+    out.put(e.image_yscale);
+    out.put(e.image_alpha);
+    out.put(e.visible);
+    out.put(e.depth);
+    // A running alarm comes one frame nearer in every frame: never the same twice.
+    for (int64_t due : e.alarm_due) out.put(due < 0 ? int64_t(-1) : due - frame_);
+    out.put(e.next_alarm < 0 ? int64_t(-1) : e.next_alarm - frame_);
+    out.put(e.box_ox_);
+    out.put(e.box_oy_);
+    out.put(e.box_w_);
+    out.put(e.box_h_);
+    out.put(e.outside_);
+    out.put(e.dying_);
+    out.str(e.text);
+    // The fields set, by id: eight flags are looked at at once, most of them unset.
+    const uint8_t* set = e.set_.data();
+    const size_t n = e.set_.size();
+    out.room(n * (sizeof(uint32_t) + sizeof(double)) + sizeof(uint32_t));
+    for (size_t i = 0; i < n; i += 8) {
+      uint64_t any = 0;
+      if (i + 8 <= n)
+        std::memcpy(&any, set + i, 8);
+      else
+        any = 1;
+      if (!any) continue;
+      for (size_t j = i; j < n && j < i + 8; ++j)
+        if (set[j]) {
+          out.put(uint32_t(j));
+          out.put(e.vars_[j]);
+        }
+    }
+    out.put(uint32_t(-1));
+  }
 }
 
 void World::phase(Ev ev) {

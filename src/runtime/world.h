@@ -48,7 +48,26 @@ class World {
   // ---- the frame ----
   // Runs one frame with the given input; returns false once the application has closed.
   bool step(const std::vector<InputEvent>& input);
-  int64_t frame() const { return frame_; }
+  int64_t frame() const {
+    ++frame_looks_;
+    return frame_;
+  }
+
+  // ---- rest: may the frame loop sleep through the coming frames? ----
+  // While watched, a frame that may have done nothing ends with a print of everything the
+  // world holds, to compare with the last one.
+  void watch_rest(bool on) {
+    watch_rest_ = on;
+    clean_last_ = false;
+  }
+  // The last two frames each came without input, did nothing on the machine and asked it
+  // nothing whose answer could change by itself (PlatformCalls::stirs), looked neither at
+  // the frame number nor at a module's own data, and left the world exactly alike (a running
+  // alarm makes every frame differ). On a world the host leaves alone between frames, the
+  // last one therefore began and ended on the same world: the next frame without input does
+  // the same nothing, and so does every one after it until input comes. Always false while
+  // not watched.
+  bool resting() const { return resting_; }
 
   // ---- entities ----
   Entity& create(KindId k, double x, double y);  // runs the creation handling at once
@@ -126,6 +145,7 @@ class World {
   // What a game module remembers in this world and nowhere else (see runtime/slots.h).
   template <class T>
   T& module_state() {
+    ++module_looks_;
     return module_state_.get<T>();
   }
   // Grows by one at every screen start, restarts included.
@@ -174,6 +194,10 @@ class World {
   void draw_phase();
   void end_of_frame();
   void clear_entities();
+  // Every byte of the world's state that a frame could read or change, appended to `out`:
+  // the record, the generator, the screen, the input state, the backdrops and each entity
+  // whole (its alarms as frames left). What it draws follows from these.
+  void rest_print(std::string& out) const;
   void count_add(KindId k, int d);
   void reindex(Entity& e);
   bool touches(const Entity& a, double ax, double ay, const Entity& b) const;
@@ -199,6 +223,11 @@ class World {
   DrawItem& add_draw(DrawItem::Type type, double x, double y, Color c);
   DrawItem not_drawn_;                   // what a draw call that draws nothing hands back
   Layer drawing_layer_ = Layer::Screen;  // the layer of the entity drawing now
+  bool watch_rest_ = false, resting_ = false, clean_last_ = false;
+  mutable uint64_t frame_looks_ = 0;
+  uint64_t module_looks_ = 0;
+  // The prints of the last frame that may have done nothing and of the one before it.
+  std::string print_, print_last_;
 };
 
 }  // namespace cubi

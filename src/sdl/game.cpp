@@ -189,6 +189,8 @@ std::unique_ptr<Game> Game::create(const GameConfig& cfg, std::string& error) {
   // thread per core, so the plain software renderer does the job (unless one is asked for).
   const char* driver = SDL_GetCurrentVideoDriver();
   bool headless = driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"));
+  // The window systems SDL can wait on for events (elsewhere a wait looks every millisecond).
+  g->can_wait_ = driver && (!std::strcmp(driver, "x11") || !std::strcmp(driver, "wayland"));
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   if ((asked && *asked) || (!headless && !no_graphics_device()))
     g->sdl_renderer_ = SDL_CreateRenderer(g->window_, -1,
@@ -398,6 +400,27 @@ void Game::Pacing::shown(double now_ms) {
   last_ms = now_ms;
 }
 
+bool Game::step_frame() {
+  World& w = *world_;
+  bool running = w.step(controls_->take(w, pending_));
+  pending_.clear();
+  controls_->after_frame(w);
+  particles_.step();
+  renderer_->tick(w);
+  return running;
+}
+
+bool Game::can_rest() const {
+  if (!world_->resting() || !pending_.empty() || !controls_->idle() || particles_.size() > 0)
+    return false;
+  for (const Backdrop& b : world_->backdrop)
+    if (b.hspeed != 0 || b.vspeed != 0) return false;
+  if (exposed_ || warming_ || renderer_->present_pending()) return false;
+  // SDL can wait on the window system only while no joystick is open; with one it would look
+  // every millisecond instead (and the sticks are read at every frame anyway).
+  return can_wait_ && SDL_NumJoysticks() <= 0;
+}
+
 int Game::run() {
   World& w = *world_;
   if (cfg_.screen.empty()) {
@@ -406,6 +429,12 @@ int Game::run() {
     startup_routine(w);
     w.enter_screen_now(w.reg().find_screen(cfg_.screen));
   }
+  w.watch_rest(true);
+  // The longest sleep through frames in which nothing changes, in frames: those frames are
+  // run on waking, in order, so the longer the sleep the more of them at once (on the main
+  // menu a few microseconds each). At most a second: a wake a second instead of thirty, and
+  // a controller plugged in meanwhile is seen within that second.
+  constexpr int kRestFrames = 30;
   const double freq = double(SDL_GetPerformanceFrequency());
   const double period = freq / 30.0;
   double next = double(SDL_GetPerformanceCounter());
@@ -418,11 +447,7 @@ int Game::run() {
       // Catch up at most a few frames after a stall, then let the clock go.
       int steps = 0;
       while (now >= next && steps < 4 && running) {
-        running = w.step(controls_->take(w, pending_));
-        pending_.clear();
-        controls_->after_frame(w);
-        particles_.step();
-        renderer_->tick(w);
+        running = step_frame();
         next += period;
         ++steps;
       }
@@ -431,13 +456,40 @@ int Game::run() {
       show_frame(false);
       // Spare time before the next frame draws the art not needed yet.
       double left_ms = (next - double(SDL_GetPerformanceCounter())) * 1000.0 / freq;
-      if (left_ms > 12) renderer_->warm_up(left_ms - 10);
+      warming_ = left_ms > 12 ? renderer_->warm_up(left_ms - 10) : true;
       // Straight to sleep when the next frame is not due yet: the events that come meanwhile
       // are taken on waking, before that frame's step, as they would be now. (Each look at
       // the window system's queue is a handful of system calls: on the idle menu, looking
       // twice a frame was two fifths of this thread's time.)
       now = double(SDL_GetPerformanceCounter());
       if (now >= next) continue;
+    }
+    if (can_rest()) {
+      // Every frame until the player does something would be the one just shown: sleep
+      // until an event comes (or for kRestFrames at most), then run the frames that fell due
+      // meanwhile, without input, exactly as they would have run one by one. An event that
+      // woke the sleep is taken at the top of the loop and reaches the world in the frame
+      // after those, as it would have without the sleep.
+      double until = next + (kRestFrames - 1) * period;
+      int wait_ms = int(std::ceil((until - now) * 1000.0 / freq));
+      SDL_WaitEventTimeout(nullptr, std::max(wait_ms, 1));
+      pacing_.rested(ms_since_start());
+      ++pacing_.rests;
+      now = double(SDL_GetPerformanceCounter());
+      int steps = 0;
+      while (now >= next && running) {
+        running = step_frame();
+        next += period;
+        if (!w.resting()) {
+          // Not a frame of nothing after all (never expected): the usual loop goes on.
+          ++pacing_.rests_cut;
+          break;
+        }
+        // A sleep far longer than asked (the machine was suspended): as after any stall,
+        // the clock goes on from now.
+        if (++steps >= kRestFrames + 4 && now >= next) next = now + period;
+      }
+      continue;
     }
     // Sleep until the next frame is due; input waits in SDL's queue until then (a frame is
     // the finest the game reacts at anyway). SDL_WaitEventTimeout would poll every
@@ -450,9 +502,9 @@ int Game::run() {
   if (cfg_.frame_stats)
     std::fprintf(stderr,
                  "cubimora: frame stats: %lld frames shown, longest gap %.1f ms (ending %.0f ms "
-                 "after start), %lld gaps over 50 ms\n",
+                 "after start), %lld rests (%lld cut short), %lld gaps over 50 ms\n",
                  (long long)pacing_.frames, pacing_.worst_ms, pacing_.worst_at_ms,
-                 (long long)pacing_.late);
+                 (long long)pacing_.rests, (long long)pacing_.rests_cut, (long long)pacing_.late);
   return 0;
 }
 

@@ -123,14 +123,28 @@ class Game {
   bool accelerated_ = false;  // a graphics card draws (not SDL's software renderer)
   WindowRect windowed_;       // the window's place and size out of full screen
   bool exposed_ = true;       // the window needs the picture again (shown, resized, uncovered)
+  bool warming_ = true;       // the spare-time art is not all made yet
+  bool can_wait_ = false;     // SDL waits on this window system for events without polling
   void show_frame(bool force);
+  // One frame of the interactive loop: the world with the input taken since the last, then
+  // the controls, the particles and the backdrops' drift. False once the game has closed.
+  bool step_frame();
+  // Nothing will change by itself: no input waits, the world rests (World::resting), no
+  // particle, drift or spare-time work is under way and the picture on the window is whole.
+  bool can_rest() const;
 
   // Frame pacing, from the first frame shown on.
   struct Pacing {
     int64_t frames = 0;
     double last_ms = 0, worst_ms = 0, worst_at_ms = 0;
-    int64_t late = 0;  // gaps over 50 ms
+    int64_t late = 0;                  // gaps over 50 ms
+    int64_t rests = 0, rests_cut = 0;  // sleeps through frames; ended by a frame not resting
     void shown(double now_ms);
+    // A sleep through frames with nothing to show ended: the picture was the right one
+    // all along, so the wait until the next frame counts from here.
+    void rested(double now_ms) {
+      if (frames > 0) last_ms = now_ms;
+    }
   } pacing_;
 };
 
