@@ -87,6 +87,10 @@ async function gapsOver(label, page, script) {
   line(`${label}: ${seconds} s, ${gaps.length} frames`, `median ${q(0.5).toFixed(1)}, 99% ${q(0.99).toFixed(1)} ms`, '', true);
   line(`  worst gap (page's own work in it)`, `${worst[0].toFixed(1)} ms (${worst[1].toFixed(1)} ms) at ${((worst[2] - first) / 1000).toFixed(1)} s`,
     '<= 50 ms', worst[0] <= 50.5);
+  // The frame whose own work was the most (entering a screen of new pictures), and its gap.
+  const busiest = gaps.reduce((w, g) => (g[1] > w[1] ? g : w), [0, 0, 0]);
+  line(`  most own work in one gap (the gap)`, `${busiest[1].toFixed(1)} ms (${busiest[0].toFixed(1)} ms) at ${((busiest[2] - first) / 1000).toFixed(1)} s`,
+    '', true);
   line(`  drawn by`, drawing, '', true);
   line(`  sprite art from the worker`, `${art.adopted} frames (${art.wanted} on demand)`, '', true);
 }
