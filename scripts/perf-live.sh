@@ -67,15 +67,27 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${PERF_AUDIO:-disk} SDL_DISKAUDIOFILE
 unset SDL_RENDER_DRIVER
 
 mkdir -p "$WORK/save"
-t0=$(ms_now)
-"$GAME" --save-dir "$WORK/save" --seed 1 --frame-stats >/dev/null 2>"$WORK/game.log" &
+# The game's log comes through a pipe that this shell reads as it is written: the moment the
+# first frame's line arrives is seen at once, and watching for it costs the starting game
+# nothing (polling the log file started a process every few milliseconds beside it).
+mkfifo "$WORK/log.pipe"
+us_now() { local t=$EPOCHREALTIME; echo "${t/[.,]/}"; }
+t0=$(us_now)
+"$GAME" --save-dir "$WORK/save" --seed 1 --frame-stats >/dev/null 2>"$WORK/log.pipe" &
 GPID=$!
-for _ in $(seq 1 2000); do
-  grep -q 'first frame after' "$WORK/game.log" && break
-  kill -0 "$GPID" 2>/dev/null || { echo "error the game stopped: $(tail -n 1 "$WORK/game.log")"; exit 1; }
-  sleep 0.005
+exec 4<"$WORK/log.pipe"
+t1=""
+while IFS= read -r -u 4 line; do
+  printf '%s\n' "$line" >>"$WORK/game.log"
+  case $line in
+    *'first frame after'*) t1=$(us_now); break ;;
+  esac
 done
-echo "launch_ms $(($(ms_now) - t0))"
+[ -n "$t1" ] || { echo "error the game stopped: $(tail -n 1 "$WORK/game.log" 2>/dev/null)"; exit 1; }
+cat <&4 >>"$WORK/game.log" &
+LPID=$!
+exec 4<&-
+echo "launch_ms $(( (t1 - t0 + 500) / 1000 ))"
 echo "first_frame_ms $(sed -n 's/^cubimora: first frame after \([0-9.]*\) ms.*/\1/p' "$WORK/game.log")"
 
 WIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Cubimora$' 2>/dev/null | head -n 1)
@@ -120,6 +132,7 @@ echo "peak_mb $(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$GPID/status
 stop "$GPID"
 wait "$GPID" 2>/dev/null
 GPID=""
+wait "$LPID" 2>/dev/null  # the rest of the log, up to the frame stats written at the end
 sed -n 's/^cubimora: frame stats: .*longest gap \([0-9.]*\) ms.*, \([0-9]*\) gaps over 50 ms$/worst_gap_ms \1\nlate_gaps \2/p' \
   "$WORK/game.log"
 grep -E "^cubimora: (renderer|video|no sound|audio|frame stats)" "$WORK/game.log" | sed "s/^cubimora: /note /"
