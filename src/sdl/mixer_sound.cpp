@@ -349,13 +349,10 @@ class MixerSound : public SoundOut {
       std::lock_guard<std::mutex> g(t.m);
       if (t.gen != t.want.load() || t.ring.empty()) continue;  // not mixed for this start yet
       size_t k = std::min(frames, t.fill);
-      for (size_t i = 0; i < k; ++i) {
-        size_t r = (t.read + i) % kAheadFrames;
-        for (int c = 0; c < 2; ++c) {
-          int v = o[2 * i + size_t(c)] + t.ring[2 * r + size_t(c)];
-          o[2 * i + size_t(c)] = int16_t(std::clamp(v, -32768, 32767));
-        }
-      }
+      // At full volume: each sum clamped, as the effects are. The ring wraps at most once.
+      size_t first = std::min(k, kAheadFrames - t.read);
+      mix_s16(o, &t.ring[2 * t.read], 2 * first, kMixMaxVolume);
+      mix_s16(o + 2 * first, t.ring.data(), 2 * (k - first), kMixMaxVolume);
       t.read = (t.read + k) % kAheadFrames;
       t.fill -= k;
       if (t.fill == 0 && t.ended) t.active = false;

@@ -353,10 +353,8 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     gl.enable(gl.SCISSOR_TEST);
     for (var bi = 0; bi < boxCount; ++bi) {
       var b = bi * 6;
-      var sx0 = Math.max(x, x + Math.floor(boxes[b] * k));
-      var sy0 = Math.max(y, y + Math.floor(boxes[b + 1] * k));
-      var sx1 = Math.min(x + w, x + Math.ceil(boxes[b + 2] * k));
-      var sy1 = Math.min(y + h, y + Math.ceil(boxes[b + 3] * k));
+      boxPixels(boxes, b, k, x, y, w, h);
+      var sx0 = box[0], sy0 = box[1], sx1 = box[2], sy1 = box[3];
       if (whole && kept.valid) {  // the bars come with the kept backdrop
         gl.scissor(0, 0, cw, ch);
       } else if (sx1 > sx0 && sy1 > sy0) {
@@ -369,6 +367,17 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
       gl.scissor(sx0, ch - sy1, sx1 - sx0, sy1 - sy0);
       drawOps(words, floats, boxes[b + 4], boxes[b + 4] + boxes[b + 5], x, y, k);
     }
+  }
+
+  // The device pixels of the damage box at boxes[b..b+3] (logical pixels, scaled by k), within
+  // the game's screen at x, y, w, h: rounded outward, so every pixel an op in it changed is
+  // inside. Into `box`, which every frame reuses.
+  var box = [0, 0, 0, 0];
+  function boxPixels(boxes, b, k, x, y, w, h) {
+    box[0] = Math.max(x, x + Math.floor(boxes[b] * k));
+    box[1] = Math.max(y, y + Math.floor(boxes[b + 1] * k));
+    box[2] = Math.min(x + w, x + Math.ceil(boxes[b + 2] * k));
+    box[3] = Math.min(y + h, y + Math.ceil(boxes[b + 3] * k));
   }
 
   // ---- showing a frame on a 2D canvas, where the CPU draws WebGL ----
@@ -760,10 +769,8 @@ var Cubimora = typeof document === 'undefined' ? null : (function () {
     }
     for (var bi = 0; bi < boxCount; ++bi) {
       var b = bi * 6;
-      var sx0 = Math.max(x, x + Math.floor(boxes[b] * k));
-      var sy0 = Math.max(y, y + Math.floor(boxes[b + 1] * k));
-      var sx1 = Math.min(x + w, x + Math.ceil(boxes[b + 2] * k));
-      var sy1 = Math.min(y + h, y + Math.ceil(boxes[b + 3] * k));
+      boxPixels(boxes, b, k, x, y, w, h);
+      var sx0 = box[0], sy0 = box[1], sx1 = box[2], sy1 = box[3];
       if (!whole && (sx1 <= sx0 || sy1 <= sy0)) continue;
       g.save();
       g.imageSmoothingEnabled = false;  // the kept backdrop, pixel for pixel
